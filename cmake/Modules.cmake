@@ -1,0 +1,40 @@
+# Helpers that keep every module's CMakeLists short and its warnings identical.
+
+add_library(rk_options INTERFACE)
+target_compile_options(rk_options INTERFACE -Wall -Wextra)
+target_compile_definitions(rk_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL
+                                                RK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+if(RK_WERROR)
+  target_compile_options(rk_options INTERFACE -Werror)
+endif()
+if(RK_SANITIZE)
+  target_compile_options(rk_options INTERFACE -fsanitize=${RK_SANITIZE} -fno-omit-frame-pointer)
+  target_link_options(rk_options INTERFACE -fsanitize=${RK_SANITIZE})
+endif()
+
+# rk_add_library(NAME SOURCES ... DEPS ...): a static library rooted at src/.
+function(rk_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC rk_options ${ARG_DEPS})
+endfunction()
+
+# rk_add_test(NAME SOURCES ... DEPS ...): one GoogleTest binary, one ctest entry.
+function(rk_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PRIVATE rk_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# Adds each listed subdirectory that exists, so modules can land one at a time.
+function(rk_add_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()

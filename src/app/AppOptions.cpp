@@ -1,0 +1,18 @@
+#include "app/AppOptions.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+        return (std::filesystem::path(xdg) / "roomkick").string();
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return (std::filesystem::path(home) / ".local" / "share" / "roomkick").string();
+    return (std::filesystem::current_path() / "roomkick-data").string();
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+/// What the command line asked for.
+struct AppOptions {
+    bool Headless = false;
+    std::optional<int64_t> Frames;
+    std::optional<double> Seconds;
+    std::string ContentDir;
+    std::string DataDir;
+    uint32_t Seed = 0;
+    std::string LogLevel = "info";
+};
+
+/// The platform's data folder for the game: $XDG_DATA_HOME/roomkick, else ~/.local/share/roomkick.
+std::string DefaultDataDir();
+/// True when a window could be opened (a display server is reachable).
+bool HasDisplay();

@@ -1,0 +1,7 @@
+#include "app/Registration.h"
+
+#include "foundation/FoundationTypes.h"
+
+void RegisterAllTypes() {
+    RegisterFoundationTypes();
+}

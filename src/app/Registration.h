@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers every content type of the engine and the game (components, records, enums, assets).
+void RegisterAllTypes();

@@ -1,0 +1,97 @@
+#include "app/AppOptions.h"
+#include "app/Registration.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/Template.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
+
+int CountObjects(const rk::Scene* pScene) {
+    int count = 0;
+    auto visit = [&](auto& self, const rk::GameObject* go) -> void {
+        ++count;
+        for (const auto& child : go->children())
+            self(self, child.get());
+    };
+    for (const rk::GameObject* root : pScene->GetRootGameObjects())
+        visit(visit, root);
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    options.ContentDir = (std::filesystem::path(RK_SOURCE_DIR) / "content").string();
+    options.DataDir = DefaultDataDir();
+
+    CLI::App app{"roomkick: rooms of enemies, one kicking hero"};
+    app.add_flag("--headless", options.Headless,
+                 "Run without a window (the default when no display is reachable)");
+    app.add_option("--frames", options.Frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    app.add_option("--seconds", options.Seconds, "Stop after this many seconds of real frame time")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--content", options.ContentDir, "Content folder")->check(CLI::ExistingDirectory);
+    app.add_option("--data-dir", options.DataDir, "Folder of the saved progress and settings");
+    app.add_option("--seed", options.Seed, "Random seed (runs with the same seed are the same)");
+    app.add_option("--log-level", options.LogLevel, "debug, info, warning, error or off");
+    CLI11_PARSE(app, argc, argv);
+
+    rk::LogLevel level = rk::LogLevel::Info;
+    if (!rk::ParseLogLevel(options.LogLevel, level)) {
+        std::fprintf(stderr, "--log-level: '%s' is not one of debug, info, warning, error, off\n",
+                     options.LogLevel.c_str());
+        return 2;
+    }
+    rk::Log::SetConsoleLevel(level);
+
+    if (!options.Headless) {
+        if (HasDisplay()) rk::Log::Info("roomkick: this build has no window yet; running headless");
+        options.Headless = true;
+    }
+
+    rk::Resources::SetContentRoot(options.ContentDir);
+    rk::InstallContentLoaders();
+    RegisterAllTypes();
+    rk::PlayerPrefs::Open((std::filesystem::path(options.DataDir) / "prefs.db").string());
+
+    rk::Engine engine(rk::EngineOptions{.FixedFrameSeconds = 1.0 / 60.0, .Seed = options.Seed});
+    const auto& scenes = rk::SceneManager::BuildScenes();
+    if (scenes.empty()) {
+        rk::Log::Errorf("no scenes: {}/Scenes/Build.json lists none", options.ContentDir);
+        return 1;
+    }
+    if (!engine.LoadSceneImmediate(scenes.front())) return 1;
+
+    int64_t frames = 0;
+    if (options.Frames)
+        frames = *options.Frames;
+    else
+        frames = static_cast<int64_t>(std::llround(options.Seconds.value_or(DEFAULT_HEADLESS_SECONDS) /
+                                                   engine.Options().FixedFrameSeconds));
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < frames; ++i)
+        engine.StepFrame();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    rk::PlayerPrefs::Save();
+    const rk::Scene* scene = engine.ActiveScene();
+    std::printf("roomkick: headless, scene '%s', %lld frames, %.2f s game time, %d objects, %.3f s wall\n",
+                scene->name().c_str(), static_cast<long long>(rk::Time::frameCount()), rk::Time::time(),
+                CountObjects(scene) + CountObjects(engine.PersistentScene()), wall);
+    return 0;
+}

@@ -1,0 +1,25 @@
+#include "foundation/FoundationTypes.h"
+
+#include "foundation/CDTimer.h"
+#include "foundation/DelayDestroy.h"
+#include "foundation/DelayShow.h"
+#include "foundation/GameConfig.h"
+#include "platform/assets/ConfigAsset.h"
+#include "platform/assets/TypeRegistry.h"
+
+void RegisterFoundationTypes() {
+    auto& registry = rk::TypeRegistry::Instance();
+    registry.Component<CDTimer>("CDTimer");
+    registry.Component<DelayShow>("DelayShow").Field("mGoShow", &DelayShow::mGoShow);
+    registry.Component<DelayDestroy>("DelayDestroy").Field("DelayTime", &DelayDestroy::DelayTime);
+    rk::RegisterConfigAsset<GameConfig>("GameConfig")
+        .Field("IsDebug", &GameConfig::IsDebug)
+        .Field("PlayerHP", &GameConfig::PlayerHP)
+        .Field("ProgressPerLevel", &GameConfig::ProgressPerLevel)
+        .Field("TotalRole", &GameConfig::TotalRole)
+        .Field("FemaleRole", &GameConfig::FemaleRole)
+        .Field("Level1RandomRoles", &GameConfig::Level1RandomRoles)
+        .Field("Level2to7RandomRoles", &GameConfig::Level2to7RandomRoles)
+        .Field("LevelGuides", &GameConfig::LevelGuides)
+        .Field("LevelNames", &GameConfig::LevelNames);
+}

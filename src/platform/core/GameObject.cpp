@@ -1,0 +1,170 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+namespace rk {
+
+GameObject::GameObject(std::string pName) {
+    mName = std::move(pName);
+    auto transform = std::make_unique<Transform>();
+    transform->mGameObject = this;
+    mTransform = transform.get();
+    mComponents.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() {
+    // Children go first, then components newest first, so nothing outlives what it was attached to.
+    while (!mChildren.empty())
+        mChildren.pop_back();
+    while (!mComponents.empty())
+        mComponents.pop_back();
+}
+
+GameObject* GameObject::Create(std::string pName) {
+    Engine* engine = Engine::Current();
+    if (engine == nullptr) {
+        Log::Error("GameObject.Create called without a running engine");
+        return nullptr;
+    }
+    std::unique_ptr<GameObject> go(new GameObject(std::move(pName)));
+    GameObject* raw = go.get();
+    Scene* scene = engine->ActiveScene();
+    raw->mScene = scene;
+    scene->mRoots.push_back(std::move(go));
+    raw->RefreshActive(true);
+    return raw;
+}
+
+std::unique_ptr<GameObject> GameObject::CreateDetached(std::string pName) {
+    return std::unique_ptr<GameObject>(new GameObject(std::move(pName)));
+}
+
+void GameObject::SetActive(bool pActive) {
+    if (mActiveSelf == pActive) return;
+    mActiveSelf = pActive;
+    RefreshActive(ParentActive());
+}
+
+void GameObject::SetLayer(int pLayer) {
+    if (pLayer < 0 || pLayer > 31) {
+        Log::Errorf("GameObject '{}': layer {} is outside 0..31; kept {}", mName, pLayer, mLayer);
+        return;
+    }
+    mLayer = pLayer;
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> pComponent) {
+    if (pComponent == nullptr) return nullptr;
+    if (dynamic_cast<Transform*>(pComponent.get()) != nullptr) {
+        Log::Errorf("GameObject '{}' already has its Transform; a second one is not added", mName);
+        return mTransform;
+    }
+    Component* raw = pComponent.get();
+    raw->mGameObject = this;
+    mComponents.push_back(std::move(pComponent));
+    if (mActiveInHierarchy) {
+        if (Engine* engine = Engine::Current()) engine->OnComponentActivated(raw);
+    }
+    return raw;
+}
+
+GameObject* GameObject::Find(std::string_view pName) {
+    Engine* engine = Engine::Current();
+    if (engine == nullptr) return nullptr;
+    GameObject* found = nullptr;
+    auto visit = [&](auto& self, GameObject* go) -> void {
+        if (found != nullptr || !go->mActiveInHierarchy) return;
+        if (go->mName == pName) {
+            found = go;
+            return;
+        }
+        for (const auto& child : go->mChildren)
+            self(self, child.get());
+    };
+    for (Scene* scene : {engine->ActiveScene(), engine->PersistentScene()})
+        for (const auto& root : scene->mRoots)
+            visit(visit, root.get());
+    return found;
+}
+
+GameObject* GameObject::AdoptDetachedChild(std::unique_ptr<GameObject> pChild) {
+    GameObject* raw = pChild.get();
+    raw->mParent = this;
+    raw->mScene = mScene;
+    mChildren.push_back(std::move(pChild));
+    return raw;
+}
+
+GameObject* GameObject::AttachDetached(std::unique_ptr<GameObject> pRoot, Transform* pParent) {
+    GameObject* raw = pRoot.get();
+    if (pParent != nullptr) {
+        GameObject* parent = pParent->gameObject();
+        raw->mParent = parent;
+        raw->SetSceneRecursive(parent->mScene);
+        parent->mChildren.push_back(std::move(pRoot));
+    } else {
+        Engine* engine = Engine::Current();
+        if (engine == nullptr) {
+            Log::Error("AttachDetached called without a running engine");
+            return nullptr;
+        }
+        raw->SetSceneRecursive(engine->ActiveScene());
+        engine->ActiveScene()->mRoots.push_back(std::move(pRoot));
+    }
+    raw->RefreshActive(raw->ParentActive());
+    return raw;
+}
+
+bool GameObject::ParentActive() const {
+    return mParent != nullptr ? mParent->mActiveInHierarchy : mScene != nullptr;
+}
+
+void GameObject::RefreshActive(bool pParentActive) {
+    const bool now = pParentActive && mActiveSelf;
+    if (now == mActiveInHierarchy) return;
+    mActiveInHierarchy = now;
+    Engine* engine = Engine::Current();
+    if (engine == nullptr) return;
+    const ObjectHandle self = Handle();
+    // Callbacks may add components or children, or flip this object again: index loops and re-checks
+    // keep the walk valid whatever they do.
+    for (size_t i = 0; i < mComponents.size(); ++i) {
+        if (now)
+            engine->OnComponentActivated(mComponents[i].get());
+        else
+            engine->OnComponentDeactivated(mComponents[i].get());
+        if (!IsAlive(self) || mActiveInHierarchy != now) return;
+    }
+    for (size_t i = 0; i < mChildren.size(); ++i) {
+        mChildren[i]->RefreshActive(now);
+        if (!IsAlive(self) || mActiveInHierarchy != now) return;
+    }
+}
+
+void GameObject::SetSceneRecursive(Scene* pScene) {
+    mScene = pScene;
+    for (const auto& child : mChildren)
+        child->SetSceneRecursive(pScene);
+}
+
+std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
+    std::vector<std::unique_ptr<GameObject>>* owner = nullptr;
+    if (mParent != nullptr)
+        owner = &mParent->mChildren;
+    else if (mScene != nullptr)
+        owner = &mScene->mRoots;
+    if (owner == nullptr) return nullptr;
+    auto it = std::find_if(owner->begin(), owner->end(), [this](const auto& p) { return p.get() == this; });
+    if (it == owner->end()) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    owner->erase(it);
+    mParent = nullptr;
+    return owned;
+}
+
+} // namespace rk

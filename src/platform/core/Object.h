@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+namespace rk {
+
+class GameObject;
+class Transform;
+class Template;
+
+/// A generational handle: stops resolving once its object is gone, even if the slot is reused.
+struct ObjectHandle {
+    uint32_t Index = 0;
+    uint32_t Generation = 0;
+    bool operator==(const ObjectHandle&) const = default;
+};
+
+/// Base of everything that lives in the scene tree: game objects and their components.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    /// The object's name (a component answers with its game object's name).
+    virtual const std::string& name() const;
+    virtual void SetName(std::string pName);
+    /// A number unique among the objects alive in this process.
+    int GetInstanceID() const { return static_cast<int>(mHandle.Index); }
+    /// The handle weak references hold.
+    ObjectHandle Handle() const { return mHandle; }
+    /// True once Destroy was asked for (the object is still there until the end of the frame).
+    bool IsDestroyRequested() const { return mDestroyRequested; }
+
+    /// True while the object behind the handle exists.
+    static bool IsAlive(ObjectHandle pHandle);
+    /// The object behind a handle, or null once it has been destroyed.
+    static Object* Resolve(ObjectHandle pHandle);
+
+    /// Destroys a game object (with its children) or a component at the end of the frame, or after
+    /// pDelay seconds of game time.
+    static void Destroy(Object* pObject, float pDelay = 0.f);
+    /// Destroys at once; OnDisable and OnDestroy run before this returns.
+    static void DestroyImmediate(Object* pObject);
+    /// Keeps the object's root alive across scene loads.
+    static void DontDestroyOnLoad(Object* pObject);
+
+    /// Builds a fresh object tree from a template at its stored pose (defined by the assets module).
+    static GameObject* Instantiate(const std::shared_ptr<const Template>& pTemplate,
+                                   Transform* pParent = nullptr);
+    /// Builds a fresh object tree from a template at a world position and rotation.
+    static GameObject* Instantiate(const std::shared_ptr<const Template>& pTemplate,
+                                   const glm::vec3& pPosition, const glm::quat& pRotation,
+                                   Transform* pParent = nullptr);
+
+protected:
+    friend class Engine;
+    friend class GameObject;
+    std::string mName;
+    bool mDestroyRequested = false;
+
+private:
+    ObjectHandle mHandle;
+};
+
+/// A weak reference: reads as null once its object has been destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* pObject) { Reset(pObject); }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& pOther) {
+        Reset(pOther.Get());
+    }
+
+    Ref& operator=(T* pObject) {
+        Reset(pObject);
+        return *this;
+    }
+    Ref& operator=(std::nullptr_t) {
+        Reset(nullptr);
+        return *this;
+    }
+
+    /// The object, or null when it was never set or has been destroyed.
+    T* Get() const { return mPtr != nullptr && Object::IsAlive(mHandle) ? mPtr : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    operator T*() const { return Get(); }
+
+    bool operator==(const Ref& pOther) const { return Get() == pOther.Get(); }
+    bool operator==(const T* pOther) const { return Get() == pOther; }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+
+    void Reset(T* pObject = nullptr) {
+        mPtr = pObject;
+        mHandle = pObject != nullptr ? static_cast<const Object*>(pObject)->Handle() : ObjectHandle{};
+    }
+
+private:
+    T* mPtr = nullptr;
+    ObjectHandle mHandle;
+};
+
+} // namespace rk

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include <string_view>
+
+namespace rk {
+
+/// Which frame Rotate's angles are in.
+enum class Space { World, Self };
+
+/// Position, rotation and scale of a game object relative to its parent; y is up, forward is +z.
+/// Euler angles are degrees, applied z, then x, then y.
+class Transform final : public Component {
+public:
+    glm::vec3 localPosition() const { return mLocalPosition; }
+    void SetLocalPosition(const glm::vec3& pPosition) { mLocalPosition = pPosition; }
+    glm::quat localRotation() const { return mLocalRotation; }
+    void SetLocalRotation(const glm::quat& pRotation) { mLocalRotation = glm::normalize(pRotation); }
+    glm::vec3 localScale() const { return mLocalScale; }
+    void SetLocalScale(const glm::vec3& pScale) { mLocalScale = pScale; }
+    glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& pDegrees);
+
+    /// World position.
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& pPosition);
+    /// World rotation.
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& pRotation);
+    void SetPositionAndRotation(const glm::vec3& pPosition, const glm::quat& pRotation);
+    glm::vec3 eulerAngles() const;
+    void SetEulerAngles(const glm::vec3& pDegrees);
+    /// World scale, ignoring rotation-induced skew.
+    glm::vec3 lossyScale() const;
+
+    glm::vec3 forward() const;
+    glm::vec3 right() const;
+    glm::vec3 up() const;
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& pPoint) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& pPoint) const;
+    glm::vec3 TransformDirection(const glm::vec3& pDirection) const;
+    glm::vec3 InverseTransformDirection(const glm::vec3& pDirection) const;
+    glm::vec3 TransformVector(const glm::vec3& pVector) const;
+
+    /// Turns forward toward a world point, keeping pUp as close to up as possible.
+    void LookAt(const glm::vec3& pWorldPoint, const glm::vec3& pUp = glm::vec3(0, 1, 0));
+    void LookAt(const Transform* pTarget, const glm::vec3& pUp = glm::vec3(0, 1, 0));
+    void Rotate(const glm::vec3& pEulerDegrees, Space pSpace = Space::Self);
+    void Rotate(const glm::vec3& pAxis, float pDegrees, Space pSpace = Space::Self);
+    void Translate(const glm::vec3& pOffset, Space pSpace = Space::Self);
+
+    /// Hierarchy.
+    Transform* parent() const;
+    Transform* root() const;
+    int childCount() const;
+    Transform* GetChild(int pIndex) const;
+    /// A descendant by name or by a "A/B/C" path of names, or null.
+    Transform* Find(std::string_view pPath) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int pIndex);
+    bool IsChildOf(const Transform* pParent) const;
+    /// Moves this object under pParent (null: to the scene root). With pWorldPositionStays the world
+    /// pose is kept, otherwise the local pose.
+    void SetParent(Transform* pParent, bool pWorldPositionStays = true);
+
+    /// Euler helpers in the engine's convention.
+    static glm::quat EulerToQuat(const glm::vec3& pDegrees);
+    static glm::vec3 QuatToEuler(const glm::quat& pRotation);
+
+private:
+    glm::vec3 mLocalPosition{0.f};
+    glm::quat mLocalRotation{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 mLocalScale{1.f};
+};
+
+} // namespace rk
