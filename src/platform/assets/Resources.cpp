@@ -15,6 +15,7 @@ struct ResourceState {
     std::filesystem::path Root = std::filesystem::path(RK_SOURCE_DIR) / "content";
     std::unordered_map<std::type_index, Resources::Loader> Loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> Cache;
+    std::vector<std::function<void()>> ClearListeners;
 };
 
 ResourceState& State() {
@@ -36,7 +37,7 @@ bool IsSafeRelative(std::string_view pPath) {
 
 void Resources::SetContentRoot(std::filesystem::path pRoot) {
     State().Root = std::move(pRoot);
-    State().Cache.clear();
+    ClearCache();
 }
 
 const std::filesystem::path& Resources::ContentRoot() {
@@ -49,6 +50,11 @@ void Resources::RegisterLoader(std::type_index pType, Loader pLoader) {
 
 void Resources::ClearCache() {
     State().Cache.clear();
+    for (const auto& listener : State().ClearListeners) listener();
+}
+
+void Resources::AddCacheListener(std::function<void()> pOnClear) {
+    State().ClearListeners.push_back(std::move(pOnClear));
 }
 
 std::shared_ptr<Asset> Resources::LoadByType(std::type_index pType, std::string_view pPath) {

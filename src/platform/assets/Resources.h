@@ -38,6 +38,8 @@ public:
     }
     /// Forgets every loaded asset (tests; a designer reloading content).
     static void ClearCache();
+    /// Runs pOnClear whenever the cache is cleared (caches of compiled content built on top of it).
+    static void AddCacheListener(std::function<void()> pOnClear);
 
     /// The file of a resource path with the first extension that exists, or nothing. Paths that are
     /// absolute or climb out of the content folder find nothing.

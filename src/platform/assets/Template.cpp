@@ -21,6 +21,15 @@ bool IsNodeKey(std::string_view pKey) {
     return std::find(std::begin(NODE_KEYS), std::end(NODE_KEYS), pKey) != std::end(NODE_KEYS);
 }
 
+// The name an object of a file gets, for error locations; a nested template's own name is put in
+// once the template is loaded.
+std::string NodeName(const nlohmann::json& pJson) {
+    if (!pJson.is_object()) return "?";
+    const auto it = pJson.find("name");
+    if (it != pJson.end()) return it->is_string() ? it->get<std::string>() : std::string("?");
+    return pJson.contains("prefab") ? std::string("?") : NodeRecipe{}.Name;
+}
+
 // Templates being compiled right now, innermost last: a template that includes itself would never end.
 std::vector<std::string>& CompileStack() {
     static std::vector<std::string> sStack;
@@ -136,10 +145,7 @@ bool CompileList(const nlohmann::json& pJson, const char* pKey, CompileContext& 
                 ok = false;
         } else {
             NodeRecipe child;
-            std::string childName = item.is_object() && item.contains("name") && item["name"].is_string()
-                                        ? item["name"].get<std::string>()
-                                        : std::string("?");
-            pCtx.Where.ObjectPath = path + "/" + childName;
+            pCtx.Where.ObjectPath = path + "/" + NodeName(item);
             if (ContentBuilder::CompileNode(item, pCtx, child))
                 pOut.Children.push_back(std::move(child));
             else
@@ -203,8 +209,18 @@ bool CompileOverrides(const nlohmann::json& pList, CompileContext& pCtx, NodeRec
             ok = false;
             continue;
         }
-        const std::string target = entry.value("path", std::string());
-        const std::string type = entry.value("type", std::string());
+        const auto pathIt = entry.find("path");
+        const auto typeIt = entry.find("type");
+        if ((pathIt != entry.end() && !pathIt->is_string()) ||
+            (typeIt != entry.end() && !typeIt->is_string())) {
+            pCtx.Where.Field = "overrides";
+            pCtx.Fail("an override's \"path\" and \"type\" are strings, got " + entry.dump());
+            pCtx.Where.Field.clear();
+            ok = false;
+            continue;
+        }
+        const std::string target = pathIt != entry.end() ? pathIt->get<std::string>() : std::string();
+        const std::string type = typeIt != entry.end() ? typeIt->get<std::string>() : std::string();
         pCtx.Where.ObjectPath = target.empty() ? path : path + "/" + target;
         NodeRecipe* node = FindNode(pRoot, target);
         if (node == nullptr) {
@@ -250,6 +266,11 @@ bool ContentBuilder::CompileNode(const nlohmann::json& pJson, CompileContext& pC
             return false;
         }
         pOut = inner->Root;
+        if (!pJson.contains("name")) {
+            std::string& path = pCtx.Where.ObjectPath;
+            const size_t slash = path.rfind('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + pOut.Name;
+        }
     }
     for (const auto& [key, value] : pJson.items()) {
         if (key == "components" || key == "children" || key == "prefab" || key == "overrides") continue;
@@ -314,9 +335,7 @@ std::shared_ptr<Template> Template::Compile(const nlohmann::json& pJson, const s
                                             std::vector<std::string>& pErrors) {
     CompileContext ctx;
     ctx.Where.File = pFile;
-    ctx.Where.ObjectPath = pJson.is_object() && pJson.contains("name") && pJson["name"].is_string()
-                               ? pJson["name"].get<std::string>()
-                               : std::string();
+    ctx.Where.ObjectPath = NodeName(pJson);
     auto result = std::make_shared<Template>();
     const bool ok = ContentBuilder::CompileNode(pJson, ctx, result->Root);
     pErrors = std::move(ctx.Errors);
@@ -470,8 +489,7 @@ bool BuildScene(const std::string& pName, std::vector<std::unique_ptr<GameObject
                 }
             for (const auto& node : (*json)["objects"]) {
                 NodeRecipe recipe;
-                ctx.Where.ObjectPath =
-                    node.is_object() ? node.value("name", std::string("?")) : std::string("?");
+                ctx.Where.ObjectPath = NodeName(node);
                 if (ContentBuilder::CompileNode(node, ctx, recipe)) nodes.push_back(std::move(recipe));
             }
         }
@@ -502,6 +520,11 @@ void InstallContentLoaders() {
     Resources::RegisterLoader<Texture>(LoadTexture);
     Resources::RegisterLoader<Sprite>(LoadSprite);
     SceneCache().clear();
+    static const bool sListening = [] {
+        Resources::AddCacheListener([] { SceneCache().clear(); });
+        return true;
+    }();
+    (void)sListening;
     SceneManager::SetBuilder(BuildScene);
     std::vector<std::string> scenes;
     if (auto file = Resources::FindFile("Scenes/Build", {".json"})) {

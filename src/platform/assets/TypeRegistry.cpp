@@ -3,7 +3,10 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Scene.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace rk {
 
@@ -95,6 +98,11 @@ bool ReadNumber(const nlohmann::json& pValue, double& pOut, CompileContext& pCtx
 }
 
 bool ReadInteger(const nlohmann::json& pValue, int64_t& pOut, CompileContext& pCtx) {
+    if (pValue.is_number_unsigned() &&
+        pValue.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+        pCtx.Fail("the number " + pValue.dump() + " does not fit the field");
+        return false;
+    }
     if (pValue.is_number_integer()) {
         pOut = pValue.get<int64_t>();
         return true;
@@ -155,14 +163,12 @@ bool ReadEnum(const nlohmann::json& pValue, std::type_index pType, int64_t& pOut
 bool ReadColor(const nlohmann::json& pValue, Color& pOut, CompileContext& pCtx) {
     if (pValue.is_string()) {
         const std::string text = pValue.get<std::string>();
-        if ((text.size() == 7 || text.size() == 9) && text[0] == '#') {
-            unsigned long bits = 0;
-            try {
-                bits = std::stoul(text.substr(1), nullptr, 16);
-            } catch (...) {
-                pCtx.Fail("'" + text + "' is not a colour #RRGGBB or #RRGGBBAA");
-                return false;
-            }
+        // stoul alone would stop at the first bad digit and accept "#12GG00" as a different colour.
+        const bool hex = std::all_of(text.begin() + (text.empty() ? 0 : 1), text.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        });
+        if ((text.size() == 7 || text.size() == 9) && text[0] == '#' && hex) {
+            unsigned long bits = std::stoul(text.substr(1), nullptr, 16);
             if (text.size() == 7) bits = (bits << 8) | 0xff;
             pOut = {((bits >> 24) & 0xff) / 255.f, ((bits >> 16) & 0xff) / 255.f,
                     ((bits >> 8) & 0xff) / 255.f, (bits & 0xff) / 255.f};

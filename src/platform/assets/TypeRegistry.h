@@ -162,7 +162,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
         int64_t v = 0;
         if (!detail::ReadInteger(pValue, v, pCtx)) return {};
         if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-            static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<T>::max())) {
+            (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<T>::max()))) {
             pCtx.Fail("the number " + std::to_string(v) + " does not fit the field");
             return {};
         }
@@ -219,6 +219,10 @@ struct Codec<glm::quat> {
         if (!detail::ReadFloats(pValue, f, 3, 4, count, pCtx)) return {};
         glm::quat q =
             count == 3 ? Transform::EulerToQuat({f[0], f[1], f[2]}) : glm::quat(f[3], f[0], f[1], f[2]);
+        if (!(glm::length(q) > 1e-6f)) {
+            pCtx.Fail("a rotation quaternion cannot be zero");
+            return {};
+        }
         return detail::Constant(glm::normalize(q));
     }
 };
@@ -412,9 +416,16 @@ public:
                  if (!apply) return {};
                  return [apply, pSetter](void* pTarget, ResolveContext& pRc) {
                      B* self = static_cast<Self*>(pTarget);
-                     V value{};
-                     apply(value, pRc);
-                     (self->*pSetter)(value);
+                     // References inside the value are filled in only once the whole tree exists, so
+                     // the value must outlive this call and the setter must wait for them.
+                     auto value = std::make_shared<V>();
+                     const size_t queued = pRc.Deferred.size();
+                     apply(*value, pRc);
+                     if (pRc.Deferred.size() == queued) {
+                         (self->*pSetter)(*value);
+                         return;
+                     }
+                     pRc.Deferred.push_back([self, pSetter, value] { (self->*pSetter)(*value); });
                  };
              }});
         return *this;
@@ -446,7 +457,14 @@ private:
 template <class C>
 FieldBuilder<C> TypeRegistry::Component(std::string pName) {
     static_assert(std::is_base_of_v<rk::Component, C>, "components derive from rk::Component");
-    auto type = std::make_unique<ComponentType>();
+    // Registering again (tests do, once per fixture) refills the same record: compiled templates keep
+    // pointing at it, so it must never be freed while the process runs.
+    std::unique_ptr<ComponentType>& slot = mComponents[pName];
+    if (slot == nullptr) slot = std::make_unique<ComponentType>();
+    ComponentType* type = slot.get();
+    if (auto old = mComponentsByType.find(typeid(C)); old != mComponentsByType.end() && old->second != type)
+        old->second->Create = nullptr;
+    *type = ComponentType{};
     type->Name = pName;
     type->Type = typeid(C);
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
@@ -456,28 +474,27 @@ FieldBuilder<C> TypeRegistry::Component(std::string pName) {
         return dynamic_cast<const C*>(pComponent) != nullptr;
     };
     type->IsBehaviour = std::is_base_of_v<Behaviour, C>;
-    ComponentType* raw = type.get();
-    mComponentsByType[typeid(C)] = raw;
-    mComponents[pName] = std::move(type);
-    return FieldBuilder<C>(raw->Fields);
+    mComponentsByType[typeid(C)] = type;
+    return FieldBuilder<C>(type->Fields);
 }
 
 template <class S>
 FieldBuilder<S> TypeRegistry::Struct(std::string pName) {
-    auto type = std::make_unique<StructType>();
-    type->Name = std::move(pName);
-    StructType* raw = type.get();
-    mStructs[typeid(S)] = std::move(type);
-    return FieldBuilder<S>(raw->Fields);
+    std::unique_ptr<StructType>& slot = mStructs[typeid(S)];
+    if (slot == nullptr) slot = std::make_unique<StructType>();
+    *slot = StructType{};
+    slot->Name = std::move(pName);
+    return FieldBuilder<S>(slot->Fields);
 }
 
 template <class E>
 void TypeRegistry::Enum(std::string pName, std::vector<std::pair<std::string, E>> pValues) {
-    auto type = std::make_unique<EnumType>();
-    type->Name = std::move(pName);
+    std::unique_ptr<EnumType>& slot = mEnums[typeid(E)];
+    if (slot == nullptr) slot = std::make_unique<EnumType>();
+    *slot = EnumType{};
+    slot->Name = std::move(pName);
     for (auto& [name, value] : pValues)
-        type->Values.emplace_back(name, static_cast<int64_t>(value));
-    mEnums[typeid(E)] = std::move(type);
+        slot->Values.emplace_back(name, static_cast<int64_t>(value));
 }
 
 } // namespace rk

@@ -107,6 +107,8 @@ private:
     bool mEnabled = true;
     bool mStarted = false;
     bool mStartQueued = false;
+    // OnEnable ran and its OnDisable has not yet: keeps the two paired whatever callbacks do meanwhile.
+    bool mEnableDelivered = false;
     // Engine bookkeeping: positions in the dispatch lists (-1 when absent).
     int mUpdateSlot = -1;
     int mLateUpdateSlot = -1;

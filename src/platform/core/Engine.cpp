@@ -31,7 +31,6 @@ Engine::Engine(EngineOptions pOptions) : mOptions(pOptions) {
 }
 
 Engine::~Engine() {
-    mShuttingDown = true;
     DestroyAllIn(*mActiveScene);
     DestroyAllIn(*mPersistentScene);
     for (auto& entry : mCoroutines)
@@ -81,7 +80,9 @@ void Engine::StepFrame(double pRealSeconds) {
     mFixedAccumulator += scaled;
     int steps = 0;
     const double fixed = clock.FixedDeltaTime;
-    while (mFixedAccumulator + fixed * 1e-6 >= fixed && steps < MAX_STEPS_PER_FRAME) {
+    // The same slack as the other game clocks: float time scales and steps (bullet time) would
+    // otherwise push a step due at a frame boundary into the next frame.
+    while (mFixedAccumulator + TIME_EPSILON >= fixed && steps < MAX_STEPS_PER_FRAME) {
         mFixedAccumulator -= fixed;
         clock.FixedTime += fixed;
         RunFixedStep();
@@ -187,7 +188,8 @@ void Engine::OnComponentActivated(Component* pComponent) {
         pComponent->Awake();
         if (!Object::IsAlive(handle) || pComponent->mDestroyRequested) return;
     }
-    if (b == nullptr || !b->mEnabled || !b->gameObject()->activeInHierarchy()) return;
+    if (b == nullptr || !b->mEnabled || !b->gameObject()->activeInHierarchy() || b->mEnableDelivered) return;
+    b->mEnableDelivered = true;
     b->OnEnable();
     if (Object::IsAlive(b->Handle()) && !b->mStarted && !b->mStartQueued) {
         b->mStartQueued = true;
@@ -200,18 +202,24 @@ void Engine::OnComponentDeactivated(Component* pComponent) {
     if (b == nullptr || !pComponent->mAwoken) return;
     // Deactivation ends coroutines even of disabled behaviours; invokes go on.
     StopRoutinesOf(b);
-    if (b->mEnabled) b->OnDisable();
+    if (b->mEnableDelivered) {
+        b->mEnableDelivered = false;
+        b->OnDisable();
+    }
 }
 
 void Engine::OnBehaviourEnabledChanged(Behaviour* pBehaviour, bool pEnabled) {
     if (!pBehaviour->mAwoken || !pBehaviour->gameObject()->activeInHierarchy()) return;
     if (pEnabled) {
+        if (pBehaviour->mEnableDelivered) return;
+        pBehaviour->mEnableDelivered = true;
         pBehaviour->OnEnable();
         if (Object::IsAlive(pBehaviour->Handle()) && !pBehaviour->mStarted && !pBehaviour->mStartQueued) {
             pBehaviour->mStartQueued = true;
             mStartQueue.push_back(pBehaviour);
         }
-    } else {
+    } else if (pBehaviour->mEnableDelivered) {
+        pBehaviour->mEnableDelivered = false;
         pBehaviour->OnDisable();
     }
 }
@@ -265,7 +273,10 @@ void Engine::DestroyNow(Object* pObject) {
     if (auto* b = dynamic_cast<Behaviour*>(component)) {
         if (b->mAwoken) {
             StopRoutinesOf(b);
-            if (b->mEnabled && owner->activeInHierarchy()) b->OnDisable();
+            if (b->mEnableDelivered) {
+                b->mEnableDelivered = false;
+                b->OnDisable();
+            }
         }
         if (!Object::IsAlive(handle)) return;
         Unregister(b);
@@ -317,7 +328,16 @@ void Engine::DestroyAllIn(Scene& pScene) {
         roots.push_back(root->Handle());
     for (ObjectHandle h : roots)
         if (auto* go = static_cast<GameObject*>(Object::Resolve(h))) DestroyTree(go);
-    // Objects created by OnDestroy callbacks during the unload go without callbacks of their own.
+    // Objects created by OnDestroy callbacks during the unload go without callbacks of their own, but
+    // they leave the dispatch lists and the start queue first: nothing may point at them once freed.
+    auto unregister = [this](auto& self, GameObject* go) -> void {
+        for (const auto& c : go->mComponents)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Unregister(b);
+        for (const auto& child : go->mChildren)
+            self(self, child.get());
+    };
+    for (const auto& root : pScene.mRoots)
+        unregister(unregister, root.get());
     pScene.mRoots.clear();
 }
 
@@ -373,12 +393,12 @@ bool Engine::LoadSceneImmediate(const std::string& pName) {
         root->SetSceneRecursive(mActiveScene.get());
         mActiveScene->mRoots.push_back(std::move(root));
     }
-    // Every object is in place before the first Awake, so Awake may look up anything in the scene.
-    std::vector<ObjectHandle> handles;
+    // Every object is in place and active before the first Awake, so Awake may look up anything in
+    // the scene (GameObject::Find, GetComponentInChildren), whichever root it sits under.
+    std::vector<ObjectHandle> changed;
     for (const auto& root : mActiveScene->mRoots)
-        handles.push_back(root->Handle());
-    for (ObjectHandle h : handles)
-        if (auto* go = static_cast<GameObject*>(Object::Resolve(h))) go->RefreshActive(true);
+        if (root->mActiveSelf && !root->mActiveInHierarchy) root->MarkActive(true, changed);
+    GameObject::DeliverActiveChange(changed, 0, changed.size(), true);
     return true;
 }
 
@@ -394,6 +414,13 @@ void Engine::AddInvoke(Behaviour* pOwner, std::string_view pName, float pDelay, 
     mInvokes.push_back({pOwner->Handle(), pOwner, std::string(pName),
                         Time::sClock.Time + std::max(0.f, pDelay), pRepeat, mInvokeOrder++,
                         std::move(pAction)});
+}
+
+size_t Engine::InvokeCount() const {
+    // Cancelled and spent entries stay in the list until the next invoke phase sweeps them.
+    return static_cast<size_t>(std::count_if(mInvokes.begin(), mInvokes.end(), [](const InvokeEntry& e) {
+        return !e.Cancelled && Object::IsAlive(e.Owner);
+    }));
 }
 
 void Engine::CancelInvokes(const Behaviour* pOwner, std::optional<std::string_view> pName) {
@@ -427,20 +454,28 @@ void Engine::RunInvokes() {
             next->Cancelled = true;
             continue;
         }
-        std::function<void()> action = next->Action;
+        InvokeEntry& entry = *next;
         if (next->RepeatRate > 0.f) {
             next->FireTime += next->RepeatRate;
             next->Order = mInvokeOrder++;
         } else {
             next->Cancelled = true;
         }
-        action();
+        entry.Action();
     }
     std::erase_if(mInvokes, [](const InvokeEntry& e) { return e.Cancelled || !Object::IsAlive(e.Owner); });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Coroutines
+
+size_t Engine::CoroutineCount() const {
+    // Finished and stopped entries stay in the list until the next coroutine phase sweeps them.
+    return static_cast<size_t>(
+        std::count_if(mCoroutines.begin(), mCoroutines.end(), [](const CoroutineEntry& e) {
+            return e.Frame && e.Target != nullptr && !e.Frame.done();
+        }));
+}
 
 CoroutineHandle Engine::StartRoutine(Behaviour* pOwner, Coroutine pRoutine) {
     Coroutine::Handle frame = pRoutine.Release();

@@ -4,6 +4,7 @@
 #include "platform/core/Coroutine.h"
 #include "platform/core/Object.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,8 +95,8 @@ public:
     }
 
     /// Number of live coroutines and pending invokes (for tests and diagnostics).
-    size_t CoroutineCount() const { return mCoroutines.size(); }
-    size_t InvokeCount() const { return mInvokes.size(); }
+    size_t CoroutineCount() const;
+    size_t InvokeCount() const;
 
 private:
     friend class Object;
@@ -172,7 +173,8 @@ private:
     std::vector<Behaviour*> mFixedUpdateList;
     bool mListsDirty = false;
 
-    std::vector<InvokeEntry> mInvokes;
+    // A deque keeps entries in place while a firing call schedules more, so calls run where they lie.
+    std::deque<InvokeEntry> mInvokes;
     uint64_t mInvokeOrder = 0;
     std::vector<CoroutineEntry> mCoroutines;
     uint64_t mNextRoutineId = 1;
@@ -182,7 +184,6 @@ private:
     std::optional<std::string> mPendingSceneLoad;
     double mFixedAccumulator = 0;
     int mLastFrameFixedSteps = 0;
-    bool mShuttingDown = false;
 };
 
 } // namespace rk

@@ -124,25 +124,53 @@ bool GameObject::ParentActive() const {
     return mParent != nullptr ? mParent->mActiveInHierarchy : mScene != nullptr;
 }
 
+namespace {
+// Objects whose activity a change flipped, parents first. Nested changes (a callback switching another
+// object) use the tail past their caller's part and trim it back, so toggling allocates nothing.
+std::vector<ObjectHandle>& ActivityChanges() {
+    static std::vector<ObjectHandle> sChanges;
+    return sChanges;
+}
+} // namespace
+
 void GameObject::RefreshActive(bool pParentActive) {
     const bool now = pParentActive && mActiveSelf;
     if (now == mActiveInHierarchy) return;
-    mActiveInHierarchy = now;
+    std::vector<ObjectHandle>& changes = ActivityChanges();
+    const size_t begin = changes.size();
+    MarkActive(now, changes);
+    const size_t end = changes.size();
+    DeliverActiveChange(changes, begin, end, now);
+    changes.resize(begin);
+}
+
+void GameObject::MarkActive(bool pActive, std::vector<ObjectHandle>& pChanged) {
+    // The whole subtree takes its new state before any callback runs, so an Awake or OnEnable finds
+    // the active children below it and an OnDisable sees them already inactive.
+    mActiveInHierarchy = pActive;
+    pChanged.push_back(Handle());
+    for (const auto& child : mChildren) {
+        const bool childActive = pActive && child->mActiveSelf;
+        if (childActive != child->mActiveInHierarchy) child->MarkActive(childActive, pChanged);
+    }
+}
+
+void GameObject::DeliverActiveChange(const std::vector<ObjectHandle>& pChanged, size_t pBegin, size_t pEnd,
+                                     bool pActive) {
     Engine* engine = Engine::Current();
     if (engine == nullptr) return;
-    const ObjectHandle self = Handle();
-    // Callbacks may add components or children, or flip this object again: index loops and re-checks
-    // keep the walk valid whatever they do.
-    for (size_t i = 0; i < mComponents.size(); ++i) {
-        if (now)
-            engine->OnComponentActivated(mComponents[i].get());
-        else
-            engine->OnComponentDeactivated(mComponents[i].get());
-        if (!IsAlive(self) || mActiveInHierarchy != now) return;
-    }
-    for (size_t i = 0; i < mChildren.size(); ++i) {
-        mChildren[i]->RefreshActive(now);
-        if (!IsAlive(self) || mActiveInHierarchy != now) return;
+    // Callbacks may add components or children, destroy objects or flip activity again: every object is
+    // looked up anew before each call and left alone once it no longer has the state being delivered.
+    for (size_t n = pBegin; n < pEnd; ++n) {
+        const ObjectHandle handle = pChanged[n];
+        for (size_t i = 0;; ++i) {
+            auto* go = static_cast<GameObject*>(Resolve(handle));
+            if (go == nullptr || go->mActiveInHierarchy != pActive || i >= go->mComponents.size()) break;
+            if (pActive)
+                engine->OnComponentActivated(go->mComponents[i].get());
+            else
+                engine->OnComponentDeactivated(go->mComponents[i].get());
+        }
     }
 }
 

@@ -115,6 +115,11 @@ private:
 
     /// Recomputes the effective activity below a parent whose effective activity is pParentActive.
     void RefreshActive(bool pParentActive);
+    /// First half of an activity change: sets the new state on this subtree and lists what changed.
+    void MarkActive(bool pActive, std::vector<ObjectHandle>& pChanged);
+    /// Second half: runs the activation or deactivation callbacks of pChanged[pBegin, pEnd).
+    static void DeliverActiveChange(const std::vector<ObjectHandle>& pChanged, size_t pBegin, size_t pEnd,
+                                    bool pActive);
     void SetSceneRecursive(Scene* pScene);
     /// Removes this object from its owner (parent or scene) and hands over ownership.
     std::unique_ptr<GameObject> DetachFromOwner();

@@ -100,6 +100,9 @@ public:
 
     bool operator==(const Ref& pOther) const { return Get() == pOther.Get(); }
     bool operator==(const T* pOther) const { return Get() == pOther; }
+    // Without an exact match for a plain pointer, `ref == ptr` is ambiguous with the built-in
+    // comparison reached through the conversion to T*.
+    bool operator==(T* pOther) const { return Get() == pOther; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
     void Reset(T* pObject = nullptr) {

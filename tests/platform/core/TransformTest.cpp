@@ -1,0 +1,270 @@
+#include "EngineFixture.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rk::test {
+namespace {
+
+::testing::AssertionResult Near(const glm::vec3& pActual, const glm::vec3& pExpected,
+                                float pTolerance = 1e-4f) {
+    if (glm::length(pActual - pExpected) <= pTolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << pActual.x << ", " << pActual.y << ", " << pActual.z << ") vs (" << pExpected.x << ", "
+           << pExpected.y << ", " << pExpected.z << ")";
+}
+
+::testing::AssertionResult SameRotation(const glm::quat& pA, const glm::quat& pB) {
+    if (std::abs(glm::dot(glm::normalize(pA), glm::normalize(pB))) >= 1.f - 1e-5f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "rotations differ: (" << pA.w << ", " << pA.x << ", " << pA.y << ", " << pA.z << ") vs ("
+           << pB.w << ", " << pB.x << ", " << pB.y << ", " << pB.z << ")";
+}
+
+// Angles compared on the circle, so 359.9999 and 0 count as equal.
+::testing::AssertionResult SameAngles(const glm::vec3& pActual, const glm::vec3& pExpected,
+                                      float pTolerance = 1e-2f) {
+    for (int i = 0; i < 3; ++i) {
+        const float d = std::fmod(std::abs(pActual[i] - pExpected[i]), 360.f);
+        if (std::min(d, 360.f - d) > pTolerance)
+            return ::testing::AssertionFailure()
+                   << "(" << pActual.x << ", " << pActual.y << ", " << pActual.z << ") vs (" << pExpected.x
+                   << ", " << pExpected.y << ", " << pExpected.z << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class TransformTest : public EngineFixture {
+protected:
+    // Parent at (1, 2, 3), turned 90 degrees about y (its +x points to world -z), scaled 2.
+    TransformTest() {
+        mParent = Make("Parent")->transform();
+        mParent->SetLocalPosition({1, 2, 3});
+        mParent->SetLocalEulerAngles({0, 90, 0});
+        mParent->SetLocalScale(glm::vec3(2.f));
+        mChild = Make("Child", mParent->gameObject())->transform();
+    }
+    Transform* mParent;
+    Transform* mChild;
+};
+
+TEST_F(TransformTest, LocalAndWorldPosesUnderARotatedScaledParent) {
+    mChild->SetLocalPosition({1, 0, 0});
+    EXPECT_TRUE(Near(mChild->position(), {1, 2, 1})) << "(1,2,3) + R * (2,0,0) with R turning +x to -z";
+    EXPECT_TRUE(Near(mChild->forward(), {1, 0, 0})) << "the parent's forward";
+    EXPECT_TRUE(Near(mChild->right(), {0, 0, -1}));
+    EXPECT_TRUE(Near(mChild->up(), {0, 1, 0}));
+    EXPECT_TRUE(Near(mChild->lossyScale(), glm::vec3(2.f)));
+
+    struct Case {
+        glm::vec3 World;
+        glm::vec3 Local;
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, {0, 0, 0}}, {{1, 2, 1}, {1, 0, 0}}, {{3, 2, 3}, {0, 0, 1}}, {{1, 6, 3}, {0, 2, 0}}};
+    for (const Case& c : cases) {
+        mChild->SetPosition(c.World);
+        EXPECT_TRUE(Near(mChild->localPosition(), c.Local));
+        EXPECT_TRUE(Near(mChild->position(), c.World));
+        EXPECT_TRUE(Near(mParent->InverseTransformPoint(c.World), c.Local));
+        EXPECT_TRUE(Near(mParent->TransformPoint(c.Local), c.World));
+    }
+
+    const glm::quat world = Transform::EulerToQuat({10, 200, 30});
+    mChild->SetRotation(world);
+    EXPECT_TRUE(SameRotation(mChild->rotation(), world));
+    EXPECT_TRUE(SameRotation(mParent->rotation() * mChild->localRotation(), world));
+    mChild->SetEulerAngles({0, 180, 0});
+    EXPECT_TRUE(SameAngles(mChild->localEulerAngles(), {0, 90, 0}));
+
+    // Directions ignore scale and position; vectors take scale.
+    EXPECT_TRUE(Near(mParent->TransformDirection({1, 0, 0}), {0, 0, -1}));
+    EXPECT_TRUE(Near(mParent->InverseTransformDirection({0, 0, -1}), {1, 0, 0}));
+    EXPECT_TRUE(Near(mParent->TransformVector({1, 0, 0}), {0, 0, -2}));
+    const glm::vec4 p = mChild->worldToLocalMatrix() * mChild->localToWorldMatrix() * glm::vec4(5, 6, 7, 1);
+    EXPECT_TRUE(Near(glm::vec3(p), {5, 6, 7}));
+}
+
+TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalOne) {
+    GameObject* loose = Make("Loose");
+    Transform* t = loose->transform();
+    const glm::vec3 position{4, 5, 6};
+    const glm::quat rotation = Transform::EulerToQuat({0, 45, 0});
+    t->SetPositionAndRotation(position, rotation);
+    t->SetLocalScale(glm::vec3(3.f));
+
+    t->SetParent(mParent, true);
+    EXPECT_EQ(t->parent(), mParent);
+    EXPECT_TRUE(Near(t->position(), position));
+    EXPECT_TRUE(SameRotation(t->rotation(), rotation));
+    EXPECT_TRUE(Near(t->lossyScale(), glm::vec3(3.f)));
+    EXPECT_TRUE(Near(t->localScale(), glm::vec3(1.5f)));
+
+    t->SetParent(nullptr, true);
+    EXPECT_EQ(t->parent(), nullptr);
+    EXPECT_TRUE(Near(t->position(), position));
+    EXPECT_TRUE(Near(t->localScale(), glm::vec3(3.f)));
+
+    t->SetParent(mParent, false);
+    EXPECT_TRUE(Near(t->localPosition(), position)) << "the local pose is kept";
+    EXPECT_TRUE(SameRotation(t->localRotation(), rotation));
+    EXPECT_TRUE(Near(t->position(), mParent->TransformPoint(position)));
+    EXPECT_EQ(mParent->childCount(), 2);
+    EXPECT_EQ(mParent->GetChild(1), t);
+    EXPECT_EQ(t->GetSiblingIndex(), 1);
+    t->SetSiblingIndex(0);
+    EXPECT_EQ(mParent->GetChild(0), t);
+    EXPECT_EQ(mParent->GetChild(2), nullptr);
+    EXPECT_EQ(t->root(), mParent);
+    EXPECT_TRUE(t->IsChildOf(mParent));
+    EXPECT_FALSE(mParent->IsChildOf(t));
+}
+
+TEST_F(TransformTest, SetParentThatWouldMakeACycleIsRefused) {
+    Transform* grandchild = Make("Grandchild", mChild->gameObject())->transform();
+    LogCapture log;
+    mParent->SetParent(grandchild);
+    mParent->SetParent(mParent);
+    EXPECT_EQ(log.Count("cannot become a child of its own descendant"), 2);
+    EXPECT_EQ(mParent->parent(), nullptr);
+    EXPECT_EQ(grandchild->parent(), mChild);
+    EXPECT_EQ(mEngine->ActiveScene()->rootCount(), 1);
+}
+
+TEST_F(TransformTest, FindWalksAPathOfChildNames) {
+    Transform* a = Make("A", mChild->gameObject())->transform();
+    Transform* b = Make("B", a->gameObject())->transform();
+    Transform* b2 = Make("B", a->gameObject())->transform();
+    struct Case {
+        const char* Path;
+        Transform* Expected;
+    };
+    const Case cases[] = {
+        {"Child", mChild}, {"Child/A", a},       {"Child/A/B", b},         {"Child/A/B/", b},
+        {"A", nullptr},    {"Child/X", nullptr}, {"Child/A/B/C", nullptr}, {"Child/A/../A/B", b},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mParent->Find(c.Path), c.Expected) << c.Path;
+    EXPECT_NE(b, b2) << "the first child of that name wins";
+    b->gameObject()->SetActive(false);
+    EXPECT_EQ(mParent->Find("Child/A/B"), b) << "inactive children are found by path";
+}
+
+TEST_F(TransformTest, LookAtTurnsForwardTowardTheTarget) {
+    struct Case {
+        glm::vec3 From;
+        glm::vec3 Target;
+    };
+    const Case cases[] = {{{0, 0, 0}, {0, 0, 5}},  {{0, 0, 0}, {3, 0, 0}},  {{1, 1, 1}, {-2, 4, 7}},
+                          {{0, 0, 0}, {0, 0, -1}}, {{0, 0, 0}, {0, 10, 0}}, {{0, 2, 0}, {0, -5, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "target " << c.Target.x << "," << c.Target.y << "," << c.Target.z);
+        Transform* t = Make("Looker")->transform();
+        t->SetPosition(c.From);
+        t->LookAt(c.Target);
+        const glm::vec3 dir = glm::normalize(c.Target - c.From);
+        EXPECT_TRUE(Near(t->forward(), dir));
+        EXPECT_NEAR(glm::dot(t->up(), t->forward()), 0.f, 1e-5f);
+        EXPECT_TRUE(Near(glm::cross(t->up(), t->forward()), t->right()))
+            << "a right-angled, left-handed frame";
+        if (std::abs(dir.y) < 0.99f) {
+            EXPECT_NEAR(t->right().y, 0.f, 1e-5f) << "no roll: right stays horizontal";
+            EXPECT_GT(t->up().y, 0.f);
+        }
+    }
+    // Toward another transform, and a custom up.
+    Transform* target = Make("Target")->transform();
+    target->SetPosition({0, 0, 10});
+    Transform* t = Make("Looker")->transform();
+    t->LookAt(target, {1, 0, 0});
+    EXPECT_TRUE(Near(t->forward(), {0, 0, 1}));
+    EXPECT_TRUE(Near(t->up(), {1, 0, 0}));
+    // Looking at its own position changes nothing.
+    const glm::quat before = t->rotation();
+    t->LookAt(t->position());
+    EXPECT_TRUE(SameRotation(t->rotation(), before));
+}
+
+TEST_F(TransformTest, EulerAnglesApplyZThenXThenY) {
+    struct Case {
+        glm::vec3 Euler;
+        glm::vec3 Forward;
+        glm::vec3 Up;
+    };
+    const Case cases[] = {
+        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},
+        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},
+        {{90, 90, 0}, {0, -1, 0}, {1, 0, 0}},
+        {{0, 90, 90}, {1, 0, 0}, {0, 0, 1}},
+        {{-45, 0, 0}, {0, 0.70710677f, 0.70710677f}, {0, 0.70710677f, -0.70710677f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Euler.x << "," << c.Euler.y << "," << c.Euler.z);
+        const glm::quat q = Transform::EulerToQuat(c.Euler);
+        EXPECT_TRUE(Near(q * glm::vec3(0, 0, 1), c.Forward));
+        EXPECT_TRUE(Near(q * glm::vec3(0, 1, 0), c.Up));
+    }
+}
+
+TEST_F(TransformTest, EulerRoundTripsIncludingGimbalLock) {
+    struct Case {
+        glm::vec3 In;
+        glm::vec3 Out; // the canonical form read back: each angle in [0, 360), x within [-90, 90]
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},
+        {{10, 20, 30}, {10, 20, 30}},
+        {{-30, 200, 350}, {330, 200, 350}},
+        {{45, -45, 90}, {45, 315, 90}},
+        {{0, 360, 720}, {0, 0, 0}},
+        {{120, 0, 0}, {60, 180, 180}}, // past vertical: the same rotation read the other way round
+        {{90, 30, 10}, {90, 20, 0}},   // looking straight down: roll folds into yaw (y - z)
+        {{-90, 30, 10}, {270, 40, 0}}, // straight up: y + z
+        {{90, 0, 45}, {90, 315, 0}},
+        {{270, 100, 0}, {270, 100, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.In.x << "," << c.In.y << "," << c.In.z);
+        const glm::quat q = Transform::EulerToQuat(c.In);
+        const glm::vec3 out = Transform::QuatToEuler(q);
+        EXPECT_TRUE(SameAngles(out, c.Out));
+        EXPECT_TRUE(SameRotation(Transform::EulerToQuat(out), q))
+            << "the angles read back name the same rotation";
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(out[i], 0.f);
+            EXPECT_LT(out[i], 360.f);
+        }
+        Transform* t = Make("E")->transform();
+        t->SetLocalEulerAngles(c.In);
+        EXPECT_TRUE(SameAngles(t->localEulerAngles(), c.Out));
+    }
+}
+
+TEST_F(TransformTest, RotateAndTranslateInSelfOrWorldSpace) {
+    Transform* t = Make("Mover")->transform();
+    t->SetEulerAngles({0, 90, 0});
+    t->Translate({0, 0, 1}); // along its own forward, world +x
+    EXPECT_TRUE(Near(t->position(), {1, 0, 0}));
+    t->Translate({0, 0, 1}, Space::World);
+    EXPECT_TRUE(Near(t->position(), {1, 0, 1}));
+
+    t->Rotate({90, 0, 0}); // pitch about its own right axis (world -z)
+    EXPECT_TRUE(Near(t->forward(), {0, -1, 0}));
+    t->SetEulerAngles({0, 90, 0});
+    t->Rotate({90, 0, 0}, Space::World); // about world x: its forward (+x) is unchanged
+    EXPECT_TRUE(Near(t->forward(), {1, 0, 0}));
+    t->SetEulerAngles({0, 0, 0});
+    t->Rotate({0, 1, 0}, 90.f);
+    EXPECT_TRUE(Near(t->forward(), {1, 0, 0}));
+    t->Rotate({0, 0, 0}, 90.f); // no axis: ignored
+    EXPECT_TRUE(Near(t->forward(), {1, 0, 0}));
+}
+
+} // namespace
+} // namespace rk::test

@@ -1,0 +1,65 @@
+// Loads every shipped content file the way the game does and reports what does not load.
+// Usage: rk_validate_content [CONTENT_DIR]; exit status 0 when everything loads.
+#include "app/Registration.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/Template.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ResourcePath(const fs::path& pRoot, const fs::path& pFile) {
+    fs::path relative = fs::relative(pFile, pRoot);
+    relative.replace_extension();
+    return relative.generic_string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path(RK_SOURCE_DIR) / "content";
+    rk::Log::SetConsoleLevel(rk::LogLevel::Warning);
+    rk::Resources::SetContentRoot(root);
+    rk::InstallContentLoaders();
+    RegisterAllTypes();
+
+    rk::LogCapture log;
+    int checked = 0;
+    rk::Engine engine;
+
+    // Templates: every JSON file under Prefabs/ must compile and instantiate.
+    if (fs::is_directory(root / "Prefabs")) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / "Prefabs")) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+            const std::string path = ResourcePath(root, entry.path());
+            ++checked;
+            auto tmpl = rk::Resources::Load<rk::Template>(path);
+            if (tmpl == nullptr) {
+                rk::Log::Errorf("validator: template '{}' does not load", path);
+                continue;
+            }
+            if (rk::GameObject* go = rk::Object::Instantiate(tmpl)) rk::Object::DestroyImmediate(go);
+        }
+    }
+
+    // Scenes: every scene of the build must load.
+    for (const std::string& scene : rk::SceneManager::BuildScenes()) {
+        ++checked;
+        if (!engine.LoadSceneImmediate(scene)) rk::Log::Errorf("validator: scene '{}' does not load", scene);
+    }
+    if (rk::SceneManager::BuildScenes().empty()) rk::Log::Error("validator: Scenes/Build lists no scene");
+
+    const auto errors = log.Texts(rk::LogLevel::Error);
+    std::printf("content validator: %d files checked under %s, %zu error lines\n", checked, root.c_str(),
+                errors.size());
+    return errors.empty() ? 0 : 1;
+}
