@@ -1,0 +1,139 @@
+// Navigation costs: the crowd update of a room's agents, and the bake-at-load vs offline decision.
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/NavSystem.h"
+#include "support/AllocationCounter.h"
+
+#include <benchmark/benchmark.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+rk::NavSource Box(const glm::vec3& pCenter, const glm::vec3& pSize, bool pWalkable = true) {
+    rk::NavSource s;
+    s.LocalToWorld = glm::translate(glm::mat4(1.f), pCenter);
+    s.Size = pSize;
+    s.Walkable = pWalkable;
+    return s;
+}
+
+// A level of the game's size: four rooms of 12 x 12 m in a row, joined by door gaps, walls 3 m high,
+// a few crates and pillars in each.
+std::vector<rk::NavSource> LevelGeometry() {
+    std::vector<rk::NavSource> sources;
+    sources.push_back(Box({0, -0.5f, 24}, {14, 1, 56}));
+    for (int room = 0; room < 4; ++room) {
+        const float z = static_cast<float>(room) * 12.f;
+        sources.push_back(Box({-6.5f, 1.5f, z + 6}, {1, 3, 12}, false));
+        sources.push_back(Box({6.5f, 1.5f, z + 6}, {1, 3, 12}, false));
+        // The wall between rooms with a 2 m door gap in the middle.
+        sources.push_back(Box({-3.75f, 1.5f, z}, {5.5f, 3, 0.5f}, false));
+        sources.push_back(Box({3.75f, 1.5f, z}, {5.5f, 3, 0.5f}, false));
+        for (int crate = 0; crate < 6; ++crate) {
+            const float x = -4.f + static_cast<float>(crate % 3) * 4.f;
+            const float cz = z + 3.f + static_cast<float>(crate / 3) * 6.f;
+            sources.push_back(Box({x, 0.5f, cz}, {1, 1, 1}, false));
+        }
+    }
+    return sources;
+}
+
+void BM_BakeAtLoad(benchmark::State& state) {
+    const auto sources = LevelGeometry();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto data = rk::NavMeshBuilder::Bake(sources, rk::NavBakeSettings{});
+        bytes = data->ByteSize();
+        benchmark::DoNotOptimize(data);
+    }
+    state.counters["bake_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BakeAtLoad)->Unit(benchmark::kMillisecond);
+
+void BM_CachedBakeHit(benchmark::State& state) {
+    const auto sources = LevelGeometry();
+    rk::NavMeshBuilder::ClearCache();
+    rk::NavMeshBuilder::BakeCached(sources, rk::NavBakeSettings{});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rk::NavMeshBuilder::BakeCached(sources, rk::NavBakeSettings{}));
+    rk::NavMeshBuilder::ClearCache();
+}
+BENCHMARK(BM_CachedBakeHit)->Unit(benchmark::kMicrosecond);
+
+// The offline alternative: the bake stored as a file under content, read and decoded at load.
+void BM_LoadOfflineBake(benchmark::State& state) {
+    const auto baked = rk::NavMeshBuilder::Bake(LevelGeometry(), rk::NavBakeSettings{});
+    const std::vector<uint8_t> bytes = baked->Serialize();
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "rk_nav_bench.navmesh";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    for (auto _ : state) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        benchmark::DoNotOptimize(rk::NavMeshData::Deserialize(read));
+    }
+    std::filesystem::remove(file);
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_LoadOfflineBake)->Unit(benchmark::kMicrosecond);
+
+// Making a bake live (tile cache, navmesh tiles, crowd): paid by both choices.
+void BM_MakeLive(benchmark::State& state) {
+    rk::Engine engine;
+    const auto baked = rk::NavMeshBuilder::Bake(LevelGeometry(), rk::NavBakeSettings{});
+    for (auto _ : state)
+        engine.GetSystem<rk::NavSystem>().SetNavMesh(baked);
+}
+BENCHMARK(BM_MakeLive)->Unit(benchmark::kMillisecond);
+
+// Twelve agents of a busy room walking back and forth between the rooms, two carving doors in place.
+void BM_Crowd12Agents(benchmark::State& state) {
+    rk::Engine engine;
+    auto& nav = engine.GetSystem<rk::NavSystem>();
+    nav.SetNavMesh(rk::NavMeshBuilder::Bake(LevelGeometry(), rk::NavBakeSettings{}));
+    for (int d = 0; d < 2; ++d) {
+        rk::GameObject* door = rk::GameObject::Create("Door");
+        door->transform()->SetPosition({0, 1.5f, 24.f + 12.f * static_cast<float>(d)});
+        auto* obstacle = door->AddComponent<rk::NavMeshObstacle>();
+        obstacle->Size = {2, 3, 0.3f};
+        obstacle->Carving = true;
+    }
+    std::vector<rk::NavMeshAgent*> agents;
+    for (int i = 0; i < 12; ++i) {
+        rk::GameObject* go = rk::GameObject::Create("Enemy");
+        go->transform()->SetPosition(
+            {-4.f + static_cast<float>(i % 4) * 2.5f, 0, 2.f + static_cast<float>(i / 4) * 3.f});
+        agents.push_back(go->AddComponent<rk::NavMeshAgent>());
+    }
+    engine.StepFrame();
+    int frame = 0;
+    uint64_t frames = 0;
+    const rk::bench::AllocationScope allocations;
+    for (auto _ : state) {
+        // New destinations now and then, as enemies chasing a moving player do.
+        if (frame++ % 30 == 0)
+            for (size_t i = 0; i < agents.size(); ++i) {
+                const float side = (frame / 30 + static_cast<int>(i)) % 2 == 0 ? -4.f : 4.f;
+                agents[i]->SetDestination({side, 0, 2.f + static_cast<float>(i % 3) * 4.f});
+            }
+        engine.StepFrame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
+}
+BENCHMARK(BM_Crowd12Agents)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

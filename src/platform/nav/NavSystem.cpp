@@ -1,0 +1,480 @@
+#include "platform/nav/NavSystem.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/NavTileCacheSupport.h"
+
+#include <DetourAlloc.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace rk {
+
+namespace {
+constexpr int QUERY_NODES = 2048;
+constexpr int MAX_PATH_POLYS = 256;
+// Destinations are snapped to the mesh within this box (the player aims past walls).
+constexpr float DESTINATION_EXTENT_XZ = 4.f;
+constexpr float DESTINATION_EXTENT_Y = 4.f;
+// A transform that moved this far since the agent last wrote it was moved by someone else.
+constexpr float EXTERNAL_MOVE_EPSILON = 1e-3f;
+// Closer than this to the destination counts as arrived (the crowd's approach slows asymptotically).
+constexpr float ARRIVAL_DISTANCE = 0.1f;
+// Tile rebuilds per frame at most (DetourTileCache rebuilds one tile per update call).
+constexpr int MAX_TILE_UPDATES_PER_FRAME = 64;
+
+int NextPow2(int v) {
+    int p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+int Log2(int v) {
+    int r = 0;
+    while ((1 << (r + 1)) <= v)
+        ++r;
+    return r;
+}
+glm::vec3 ToVec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
+} // namespace
+
+struct NavSystem::Live {
+    std::shared_ptr<const NavMeshData> Data;
+    const void* Owner = nullptr;
+    nav::LinearAllocator Allocator{256 * 1024};
+    nav::CopyCompressor Compressor;
+    nav::WalkableMeshProcess MeshProcess;
+    dtTileCache* TileCache = nullptr;
+    dtNavMesh* Mesh = nullptr;
+    dtNavMeshQuery* Query = nullptr;
+    dtCrowd* Crowd = nullptr;
+    dtQueryFilter Filter;
+    float ClimbPadding = 0.f;
+
+    ~Live() {
+        dtFreeCrowd(Crowd);
+        dtFreeNavMeshQuery(Query);
+        dtFreeTileCache(TileCache);
+        dtFreeNavMesh(Mesh);
+    }
+};
+
+NavSystem::NavSystem() {
+    mAgents.reserve(MAX_AGENTS);
+    mObstacles.reserve(64);
+}
+
+NavSystem::~NavSystem() {
+    for (NavMeshAgent* agent : mAgents)
+        agent->mCrowdIndex = -1;
+    for (NavMeshObstacle* obstacle : mObstacles)
+        obstacle->mCarveRef = 0;
+}
+
+std::shared_ptr<const NavMeshData> NavSystem::NavMesh() const {
+    return mLive != nullptr ? mLive->Data : nullptr;
+}
+
+bool NavSystem::SetNavMesh(std::shared_ptr<const NavMeshData> pData, const void* pOwner) {
+    if (pData == nullptr) {
+        Log::Warning("NavSystem::SetNavMesh: no bake given; the live navmesh stays as it is");
+        return false;
+    }
+    const NavBakeSettings& s = pData->Settings;
+    auto live = std::make_unique<Live>();
+    live->Data = pData;
+    live->Owner = pOwner;
+    live->ClimbPadding = s.MaxClimb;
+
+    const int tiles = pData->TilesX * pData->TilesZ;
+    dtTileCacheParams tcp{};
+    tcp.orig[0] = pData->Origin.x;
+    tcp.orig[1] = pData->Origin.y;
+    tcp.orig[2] = pData->Origin.z;
+    tcp.cs = s.CellSize;
+    tcp.ch = s.CellHeight;
+    tcp.width = s.TileSize;
+    tcp.height = s.TileSize;
+    tcp.walkableHeight = s.AgentHeight;
+    tcp.walkableRadius = s.AgentRadius;
+    tcp.walkableClimb = s.MaxClimb;
+    tcp.maxSimplificationError = 1.3f;
+    tcp.maxTiles = tiles * nav::EXPECTED_LAYERS_PER_TILE;
+    tcp.maxObstacles = std::max(1, s.MaxObstacles);
+
+    const int tileBits = std::min(Log2(NextPow2(tiles * nav::EXPECTED_LAYERS_PER_TILE)), 14);
+    const int polyBits = 22 - tileBits;
+    dtNavMeshParams nmp{};
+    std::memcpy(nmp.orig, tcp.orig, sizeof(nmp.orig));
+    nmp.tileWidth = static_cast<float>(s.TileSize) * s.CellSize;
+    nmp.tileHeight = static_cast<float>(s.TileSize) * s.CellSize;
+    nmp.maxTiles = 1 << tileBits;
+    nmp.maxPolys = 1 << polyBits;
+
+    live->TileCache = dtAllocTileCache();
+    live->Mesh = dtAllocNavMesh();
+    live->Query = dtAllocNavMeshQuery();
+    live->Crowd = dtAllocCrowd();
+    if (live->TileCache == nullptr || live->Mesh == nullptr || live->Query == nullptr ||
+        live->Crowd == nullptr ||
+        dtStatusFailed(
+            live->TileCache->init(&tcp, &live->Allocator, &live->Compressor, &live->MeshProcess)) ||
+        dtStatusFailed(live->Mesh->init(&nmp))) {
+        Log::Error(
+            "NavSystem::SetNavMesh: the tile cache or navmesh could not be set up; no navmesh is live");
+        return false;
+    }
+    for (const std::vector<uint8_t>& layer : pData->Layers) {
+        // The tile cache frees what it is given, so each live mesh gets its own copy of the bake.
+        auto* copy = static_cast<unsigned char*>(dtAlloc(layer.size(), DT_ALLOC_PERM));
+        if (copy == nullptr) return false;
+        std::memcpy(copy, layer.data(), layer.size());
+        dtCompressedTileRef ref = 0;
+        if (dtStatusFailed(live->TileCache->addTile(copy, static_cast<int>(layer.size()),
+                                                    DT_COMPRESSEDTILE_FREE_DATA, &ref))) {
+            dtFree(copy);
+            Log::Error(
+                "NavSystem::SetNavMesh: a baked tile was refused; the bake is damaged, no navmesh is live");
+            return false;
+        }
+    }
+    for (int tz = 0; tz < pData->TilesZ; ++tz)
+        for (int tx = 0; tx < pData->TilesX; ++tx)
+            live->TileCache->buildNavMeshTilesAt(tx, tz, live->Mesh);
+    if (dtStatusFailed(live->Query->init(live->Mesh, QUERY_NODES)) ||
+        !live->Crowd->init(MAX_AGENTS, std::max(s.AgentRadius, 1.f), live->Mesh)) {
+        Log::Error("NavSystem::SetNavMesh: the path query or crowd could not be set up; no navmesh is live");
+        return false;
+    }
+    live->Filter.setIncludeFlags(nav::POLY_FLAG_WALK);
+    live->Filter.setExcludeFlags(0);
+    if (dtQueryFilter* crowdFilter = live->Crowd->getEditableFilter(0)) {
+        crowdFilter->setIncludeFlags(nav::POLY_FLAG_WALK);
+        crowdFilter->setExcludeFlags(0);
+    }
+    dtObstacleAvoidanceParams avoidance;
+    std::memcpy(&avoidance, live->Crowd->getObstacleAvoidanceParams(0), sizeof(avoidance));
+    avoidance.velBias = 0.5f;
+    avoidance.adaptiveDivs = 7;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 3;
+    live->Crowd->setObstacleAvoidanceParams(0, &avoidance);
+
+    for (NavMeshAgent* agent : mAgents)
+        agent->mCrowdIndex = -1;
+    for (NavMeshObstacle* obstacle : mObstacles)
+        obstacle->mCarveRef = 0;
+    mLive = std::move(live);
+    for (NavMeshAgent* agent : mAgents)
+        Place(*agent, true);
+    UpdateObstacleStates(0.f);
+    UpdateObstacles();
+    return true;
+}
+
+void NavSystem::ClearNavMesh(const void* pOwner) {
+    if (mLive == nullptr || (pOwner != nullptr && mLive->Owner != pOwner)) return;
+    for (NavMeshAgent* agent : mAgents)
+        agent->mCrowdIndex = -1;
+    for (NavMeshObstacle* obstacle : mObstacles)
+        obstacle->mCarveRef = 0;
+    mLive.reset();
+}
+
+bool NavSystem::SamplePosition(const glm::vec3& pPoint, float pMaxDistance, glm::vec3& pOut) const {
+    if (mLive == nullptr) return false;
+    const float extents[3] = {pMaxDistance, pMaxDistance, pMaxDistance};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(mLive->Query->findNearestPoly(&pPoint.x, extents, &mLive->Filter, &ref, nearest)) ||
+        ref == 0)
+        return false;
+    pOut = ToVec(nearest);
+    return true;
+}
+
+bool NavSystem::CalculatePath(const glm::vec3& pFrom, const glm::vec3& pTo,
+                              std::vector<glm::vec3>& pCorners) const {
+    pCorners.clear();
+    if (mLive == nullptr) return false;
+    const float extents[3] = {2.f, 4.f, 2.f};
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    mLive->Query->findNearestPoly(&pFrom.x, extents, &mLive->Filter, &startRef, start);
+    mLive->Query->findNearestPoly(&pTo.x, extents, &mLive->Filter, &endRef, end);
+    if (startRef == 0 || endRef == 0) return false;
+    dtPolyRef path[MAX_PATH_POLYS];
+    int pathCount = 0;
+    const dtStatus status = mLive->Query->findPath(startRef, endRef, start, end, &mLive->Filter, path,
+                                                   &pathCount, MAX_PATH_POLYS);
+    if (dtStatusFailed(status) || pathCount == 0 || path[pathCount - 1] != endRef) return false;
+    float straight[MAX_PATH_POLYS * 3];
+    int straightCount = 0;
+    mLive->Query->findStraightPath(start, end, path, pathCount, straight, nullptr, nullptr, &straightCount,
+                                   MAX_PATH_POLYS);
+    for (int i = 0; i < straightCount; ++i)
+        pCorners.push_back(ToVec(&straight[i * 3]));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Agents
+
+void NavSystem::Register(NavMeshAgent* pAgent) {
+    if (std::find(mAgents.begin(), mAgents.end(), pAgent) != mAgents.end()) return;
+    mAgents.push_back(pAgent);
+    if (mLive != nullptr) Place(*pAgent, true);
+}
+
+void NavSystem::Unregister(NavMeshAgent* pAgent) {
+    auto it = std::find(mAgents.begin(), mAgents.end(), pAgent);
+    if (it == mAgents.end()) return;
+    Remove(*pAgent);
+    mAgents.erase(it);
+}
+
+void NavSystem::Place(NavMeshAgent& pAgent, bool pSnapTransform) {
+    Remove(pAgent);
+    if (mLive == nullptr) return;
+    dtCrowdAgentParams params{};
+    params.radius = std::max(0.01f, pAgent.Radius);
+    params.height = std::max(0.01f, pAgent.Height);
+    params.maxAcceleration = std::max(0.f, pAgent.Acceleration);
+    params.maxSpeed = pAgent.mStopped ? 0.f : std::max(0.f, pAgent.Speed);
+    params.collisionQueryRange = params.radius * 12.f;
+    params.pathOptimizationRange = params.radius * 30.f;
+    params.separationWeight = 2.f;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    const glm::vec3 position = pAgent.transform()->position();
+    pAgent.mLastPlaceTry = position;
+    const int index = mLive->Crowd->addAgent(&position.x, &params);
+    if (index < 0) {
+        Log::Errorf("NavMeshAgent on '{}': the crowd is full ({} agents); it stays off the navmesh",
+                    pAgent.name(), MAX_AGENTS);
+        return;
+    }
+    const dtCrowdAgent* agent = mLive->Crowd->getAgent(index);
+    if (agent->state == DT_CROWDAGENT_STATE_INVALID) {
+        // Nothing near to stand on: off the navmesh until warped or the mesh changes.
+        mLive->Crowd->removeAgent(index);
+        return;
+    }
+    pAgent.mCrowdIndex = index;
+    pAgent.mPushedSpeed = params.maxSpeed;
+    pAgent.mPushedAcceleration = params.maxAcceleration;
+    pAgent.mPushedRadius = params.radius;
+    pAgent.mPushedHeight = params.height;
+    if (pSnapTransform) pAgent.transform()->SetPosition(ToVec(agent->npos));
+    pAgent.mLastWritten = pAgent.transform()->position();
+    if (pAgent.mHasDestination && !RequestTarget(pAgent, pAgent.mDestination)) pAgent.mHasDestination = false;
+}
+
+void NavSystem::Remove(NavMeshAgent& pAgent) {
+    if (pAgent.mCrowdIndex >= 0 && mLive != nullptr) mLive->Crowd->removeAgent(pAgent.mCrowdIndex);
+    pAgent.mCrowdIndex = -1;
+}
+
+bool NavSystem::RequestTarget(NavMeshAgent& pAgent, const glm::vec3& pTarget) {
+    if (mLive == nullptr || pAgent.mCrowdIndex < 0) return false;
+    const float extents[3] = {DESTINATION_EXTENT_XZ, DESTINATION_EXTENT_Y, DESTINATION_EXTENT_XZ};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(mLive->Query->findNearestPoly(&pTarget.x, extents, &mLive->Filter, &ref, nearest)) ||
+        ref == 0)
+        return false;
+    if (!mLive->Crowd->requestMoveTarget(pAgent.mCrowdIndex, ref, nearest)) return false;
+    pAgent.mDestination = ToVec(nearest);
+    pAgent.mHasDestination = true;
+    return true;
+}
+
+void NavSystem::ResetTarget(NavMeshAgent& pAgent) {
+    pAgent.mHasDestination = false;
+    if (mLive != nullptr && pAgent.mCrowdIndex >= 0) mLive->Crowd->resetMoveTarget(pAgent.mCrowdIndex);
+}
+
+const dtCrowdAgent* NavSystem::CrowdAgent(const NavMeshAgent& pAgent) const {
+    return mLive != nullptr && pAgent.mCrowdIndex >= 0 ? mLive->Crowd->getAgent(pAgent.mCrowdIndex) : nullptr;
+}
+
+void NavSystem::PushParams(NavMeshAgent& pAgent) {
+    const float speed = pAgent.mStopped ? 0.f : std::max(0.f, pAgent.Speed);
+    const float acceleration = std::max(0.f, pAgent.Acceleration);
+    const float radius = std::max(0.01f, pAgent.Radius);
+    const float height = std::max(0.01f, pAgent.Height);
+    if (speed == pAgent.mPushedSpeed && acceleration == pAgent.mPushedAcceleration &&
+        radius == pAgent.mPushedRadius && height == pAgent.mPushedHeight)
+        return;
+    dtCrowdAgentParams params = mLive->Crowd->getAgent(pAgent.mCrowdIndex)->params;
+    params.maxSpeed = speed;
+    params.maxAcceleration = acceleration;
+    params.radius = radius;
+    params.height = height;
+    params.collisionQueryRange = radius * 12.f;
+    params.pathOptimizationRange = radius * 30.f;
+    mLive->Crowd->updateAgentParameters(pAgent.mCrowdIndex, &params);
+    pAgent.mPushedSpeed = speed;
+    pAgent.mPushedAcceleration = acceleration;
+    pAgent.mPushedRadius = radius;
+    pAgent.mPushedHeight = height;
+}
+
+void NavSystem::StepAgents(float pDeltaTime) {
+    dtCrowd& crowd = *mLive->Crowd;
+    for (NavMeshAgent* agent : mAgents) {
+        const glm::vec3 position = agent->transform()->position();
+        if (agent->mCrowdIndex < 0) {
+            if (glm::length(position - agent->mLastPlaceTry) > EXTERNAL_MOVE_EPSILON) Place(*agent, false);
+            continue;
+        }
+        if (glm::length(position - agent->mLastWritten) > EXTERNAL_MOVE_EPSILON) {
+            // Moved by a tween or by game code: the agent continues from there.
+            Place(*agent, false);
+            if (agent->mCrowdIndex < 0) continue;
+        }
+        PushParams(*agent);
+    }
+    crowd.update(pDeltaTime, nullptr);
+    for (NavMeshAgent* agent : mAgents) {
+        if (agent->mCrowdIndex < 0) continue;
+        const dtCrowdAgent* a = crowd.getAgent(agent->mCrowdIndex);
+        Transform* t = agent->transform();
+        const glm::vec3 now = ToVec(a->npos);
+        // Only movement is written back, so a resting agent leaves a hop or a push of its transform alone.
+        if (glm::length(now - agent->mLastWritten) > 1e-5f &&
+            (glm::length(ToVec(a->vel)) > 1e-4f || agent->mHasDestination)) {
+            t->SetPosition(now);
+            agent->mLastWritten = t->position();
+        }
+        if (agent->UpdateRotation) {
+            const glm::vec3 v(a->vel[0], 0.f, a->vel[2]);
+            const float speed = glm::length(v);
+            if (speed > 0.1f) {
+                const glm::quat current = t->rotation();
+                const glm::quat wanted = glm::quatLookAtLH(v / speed, glm::vec3(0, 1, 0));
+                const float cosine = std::min(1.f, std::abs(glm::dot(current, wanted)));
+                const float angle = glm::degrees(2.f * std::acos(cosine));
+                const float step = agent->AngularSpeed * pDeltaTime;
+                t->SetRotation(angle <= step || angle < 1e-3f ? wanted
+                                                              : glm::slerp(current, wanted, step / angle));
+            }
+        }
+        if (agent->mHasDestination && a->targetState == DT_CROWDAGENT_TARGET_VALID) {
+            const float remaining = agent->remainingDistance();
+            if (remaining <= std::max(agent->StoppingDistance, ARRIVAL_DISTANCE)) {
+                crowd.resetMoveTarget(agent->mCrowdIndex);
+                agent->mHasDestination = false;
+            }
+        } else if (agent->mHasDestination && a->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+            agent->mHasDestination = false;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Obstacles
+
+void NavSystem::Register(NavMeshObstacle* pObstacle) {
+    if (std::find(mObstacles.begin(), mObstacles.end(), pObstacle) != mObstacles.end()) return;
+    mObstacles.push_back(pObstacle);
+    pObstacle->mLastPosition = pObstacle->transform()->position();
+    pObstacle->mStillTime = pObstacle->CarvingTimeToStationary;
+    pObstacle->mMoving = false;
+}
+
+void NavSystem::Unregister(NavMeshObstacle* pObstacle) {
+    auto it = std::find(mObstacles.begin(), mObstacles.end(), pObstacle);
+    if (it == mObstacles.end()) return;
+    RemoveCarve(*pObstacle);
+    mObstacles.erase(it);
+}
+
+void NavSystem::RemoveCarve(NavMeshObstacle& pObstacle) {
+    if (pObstacle.mCarveRef != 0 && mLive != nullptr) mLive->TileCache->removeObstacle(pObstacle.mCarveRef);
+    pObstacle.mCarveRef = 0;
+}
+
+void NavSystem::UpdateObstacleStates(float pDeltaTime) {
+    if (mLive == nullptr) return;
+    for (NavMeshObstacle* o : mObstacles) {
+        Transform* t = o->transform();
+        const glm::vec3 position = t->position();
+        const float moved = glm::length(position - o->mLastPosition);
+        o->mLastPosition = position;
+        if (moved > 1e-4f) {
+            o->mStillTime = 0.f;
+        } else {
+            o->mStillTime += pDeltaTime;
+        }
+        if (!o->Carving) {
+            RemoveCarve(*o);
+            continue;
+        }
+        const bool awayFromCut = glm::length(position - o->mCarvedPosition) > o->CarvingMoveThreshold;
+        bool wantCut;
+        if (o->CarveOnlyStationary) {
+            if (o->mCarveRef != 0 && awayFromCut) RemoveCarve(*o);
+            wantCut = o->mStillTime >= o->CarvingTimeToStationary;
+        } else {
+            if (o->mCarveRef != 0 && awayFromCut) RemoveCarve(*o);
+            wantCut = true;
+        }
+        if (!wantCut || o->mCarveRef != 0) continue;
+
+        const glm::vec3 scale = glm::abs(t->lossyScale());
+        const glm::vec3 centre = t->TransformPoint(o->Center);
+        const float pad = mLive->ClimbPadding;
+        dtObstacleRef ref = 0;
+        dtStatus status;
+        if (o->Shape == NavMeshObstacleShape::Box) {
+            const glm::vec3 forward = t->forward();
+            const float yaw = std::atan2(forward.x, forward.z);
+            const glm::vec3 half = o->Size * scale * 0.5f + glm::vec3(0.f, pad * 0.5f, 0.f);
+            const glm::vec3 c = centre - glm::vec3(0.f, pad * 0.5f, 0.f);
+            status = mLive->TileCache->addBoxObstacle(&c.x, &half.x, yaw, &ref);
+        } else {
+            const float radius = o->Radius * std::max(scale.x, scale.z);
+            const float height = o->Height * scale.y;
+            const glm::vec3 bottom = centre - glm::vec3(0.f, height * 0.5f + pad, 0.f);
+            status = mLive->TileCache->addObstacle(&bottom.x, radius, height + pad, &ref);
+        }
+        // A full request queue or obstacle pool is retried next frame.
+        if (dtStatusFailed(status)) continue;
+        o->mCarveRef = ref;
+        o->mCarvedPosition = position;
+    }
+}
+
+void NavSystem::UpdateObstacles() {
+    if (mLive == nullptr) return;
+    bool upToDate = false;
+    for (int i = 0; i < MAX_TILE_UPDATES_PER_FRAME && !upToDate; ++i) {
+        if (dtStatusFailed(mLive->TileCache->update(0.f, mLive->Mesh, &upToDate))) break;
+    }
+}
+
+void NavSystem::OnTweens() {
+    if (mLive == nullptr) return;
+    const float dt = Time::deltaTime();
+    UpdateObstacleStates(dt);
+    UpdateObstacles();
+    if (dt <= 0.f) return;
+    StepAgents(dt);
+}
+
+} // namespace rk

@@ -1,0 +1,207 @@
+#include "NavFixture.h"
+
+#include "platform/core/Object.h"
+#include "platform/tween/Tweens.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rk::test {
+namespace {
+
+using NavAgentTest = NavFixture;
+
+TEST_F(NavAgentTest, WalksAroundABoxToItsGoal) {
+    // A 4 x 4 m block, 2 m high, stands between the agent and its goal.
+    MakeLevel({Floor(), Box({0, 1, 0}, {4, 2, 4})});
+    NavMeshAgent* agent = MakeAgent({0, 0, -6});
+    mEngine->StepFrame();
+    ASSERT_TRUE(agent->isOnNavMesh());
+    ASSERT_TRUE(agent->SetDestination({0, 0, 6}));
+    float widest = 0.f;
+    bool entered = false;
+    const bool arrived = WalkTo(agent, {0, 0, 6}, 10.f, 0.3f, [&](const glm::vec3& p) {
+        widest = std::max(widest, std::abs(p.x));
+        if (std::abs(p.x) < 2.f && std::abs(p.z) < 2.f) entered = true;
+    });
+    EXPECT_TRUE(arrived);
+    EXPECT_FALSE(entered);
+    EXPECT_GT(widest, 2.f); // it went round, not through
+    EXPECT_NEAR(agent->transform()->position().y, 0.f, 0.2f);
+    mEngine->StepFrames(30);
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_LT(glm::length(agent->velocity()), 0.05f);
+}
+
+TEST_F(NavAgentTest, SetDestinationIsIgnoredOffTheNavMesh) {
+    struct Case {
+        const char* Name;
+        bool WithMesh;
+        glm::vec3 Start;
+        glm::vec3 Goal;
+        bool OnMesh;
+    };
+    const Case cases[] = {
+        {"agent high above the floor", true, {0, 30, 0}, {3, 0, 3}, false},
+        {"agent beyond the floor's edge", true, {40, 0, 0}, {3, 0, 3}, false},
+        {"no navmesh at all", false, {0, 0, 0}, {3, 0, 3}, false},
+        {"goal far outside the mesh", true, {0, 0, 0}, {60, 0, 60}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.WithMesh)
+            MakeLevel({Floor()});
+        else
+            Nav().ClearNavMesh();
+        NavMeshAgent* agent = MakeAgent(c.Start);
+        mEngine->StepFrame();
+        EXPECT_EQ(agent->isOnNavMesh(), c.OnMesh);
+        const glm::vec3 before = agent->transform()->position();
+        EXPECT_FALSE(agent->SetDestination(c.Goal));
+        EXPECT_FALSE(agent->hasPath());
+        mEngine->StepFrames(60);
+        EXPECT_EQ(agent->transform()->position(), before);
+        Object::DestroyImmediate(agent->gameObject());
+    }
+}
+
+TEST_F(NavAgentTest, MovesInGameTime) {
+    struct Case {
+        float TimeScale;
+        float ExpectedDistance; // speed 2 m/s for one real second
+    };
+    for (const Case c : {Case{1.f, 2.f}, Case{0.5f, 1.f}, Case{0.f, 0.f}}) {
+        SCOPED_TRACE(c.TimeScale);
+        MakeLevel({Floor()});
+        Time::SetTimeScale(c.TimeScale);
+        NavMeshAgent* agent = MakeAgent({-8, 0, 0}, 2.f);
+        agent->Acceleration = 1000.f;
+        mEngine->StepFrame();
+        ASSERT_TRUE(agent->SetDestination({8, 0, 0}));
+        const float startX = agent->transform()->position().x;
+        mEngine->StepFrames(60);
+        EXPECT_NEAR(agent->transform()->position().x - startX, c.ExpectedDistance, 0.1f);
+        Object::DestroyImmediate(agent->gameObject());
+        Time::SetTimeScale(1.f);
+    }
+}
+
+TEST_F(NavAgentTest, SwitchingOffOrZeroSpeedStopsTheTransform) {
+    enum class Stop { Disable, Deactivate, ZeroSpeed, IsStopped };
+    for (const Stop how : {Stop::Disable, Stop::Deactivate, Stop::ZeroSpeed, Stop::IsStopped}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        MakeLevel({Floor()});
+        NavMeshAgent* agent = MakeAgent({-8, 0, 0});
+        mEngine->StepFrame();
+        ASSERT_TRUE(agent->SetDestination({8, 0, 0}));
+        mEngine->StepFrames(30);
+        switch (how) {
+        case Stop::Disable:
+            agent->SetEnabled(false);
+            break;
+        case Stop::Deactivate:
+            agent->gameObject()->SetActive(false);
+            break;
+        case Stop::ZeroSpeed:
+            agent->Speed = 0.f;
+            agent->Acceleration = 1000.f;
+            break;
+        case Stop::IsStopped:
+            agent->SetIsStopped(true);
+            agent->Acceleration = 1000.f;
+            break;
+        }
+        mEngine->StepFrame();
+        const glm::vec3 held = agent->transform()->position();
+        mEngine->StepFrames(60);
+        EXPECT_NEAR(glm::length(agent->transform()->position() - held), 0.f, 0.05f);
+        EXPECT_LT(held.x, 0.f);
+        if (how == Stop::Disable || how == Stop::Deactivate) {
+            EXPECT_FALSE(agent->isOnNavMesh());
+        }
+        Object::DestroyImmediate(agent->gameObject());
+    }
+}
+
+TEST_F(NavAgentTest, StopsAtTheStoppingDistanceAndReportsWhatRemains) {
+    MakeLevel({Floor()});
+    NavMeshAgent* agent = MakeAgent({-6, 0, 0}, 3.f);
+    agent->StoppingDistance = 2.f;
+    mEngine->StepFrame();
+    ASSERT_TRUE(agent->SetDestination({6, 0, 0}));
+    mEngine->StepFrame();
+    EXPECT_NEAR(agent->remainingDistance(), 12.f, 0.3f);
+    mEngine->StepFrames(360);
+    const float x = agent->transform()->position().x;
+    // Two metres short, plus the braking run from full speed (3² / (2 × 20) m).
+    EXPECT_GT(x, 3.9f);
+    EXPECT_LT(x, 4.3f);
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_EQ(agent->remainingDistance(), 0.f);
+}
+
+TEST_F(NavAgentTest, UpdateRotationTurnsTowardTheWalk) {
+    for (const bool turn : {true, false}) {
+        SCOPED_TRACE(turn);
+        MakeLevel({Floor()});
+        NavMeshAgent* agent = MakeAgent({0, 0, -6});
+        agent->UpdateRotation = turn;
+        agent->AngularSpeed = 720.f;
+        mEngine->StepFrame();
+        ASSERT_TRUE(agent->SetDestination({6, 0, -6})); // along +x; the agent starts facing +z
+        mEngine->StepFrames(40);
+        const glm::vec3 forward = agent->transform()->forward();
+        if (turn) {
+            EXPECT_GT(forward.x, 0.95f);
+        } else {
+            EXPECT_NEAR(forward.z, 1.f, 1e-5f);
+        }
+        Object::DestroyImmediate(agent->gameObject());
+    }
+}
+
+TEST_F(NavAgentTest, WarpAndOutsideMovesPlaceTheAgent) {
+    MakeLevel({Floor()});
+    NavMeshAgent* agent = MakeAgent({0, 0, 0});
+    mEngine->StepFrame();
+    EXPECT_TRUE(agent->Warp({5, 0, 5}));
+    EXPECT_NEAR(glm::length(agent->transform()->position() - glm::vec3(5, 0, 5)), 0.f, 0.15f);
+    EXPECT_FALSE(agent->Warp({80, 0, 0}));
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_TRUE(agent->Warp({-5, 0, 0}));
+
+    // A hop tween of a resting agent keeps its height: the agent only writes the transform when it walks.
+    Tweens::Jump(agent->transform(), {-2, 0, 0}, 2.f, 1, 0.5f).SetEase(Ease::Linear);
+    float highest = 0.f;
+    for (int i = 0; i < 40; ++i) {
+        mEngine->StepFrame();
+        highest = std::max(highest, agent->transform()->position().y);
+    }
+    EXPECT_GT(highest, 1.9f);
+    EXPECT_NEAR(agent->transform()->position().x, -2.f, 0.05f);
+    // ...and walks on from where the hop put it.
+    ASSERT_TRUE(agent->SetDestination({-2, 0, 5}));
+    EXPECT_TRUE(WalkTo(agent, {-2, 0, 5}, 5.f));
+}
+
+TEST_F(NavAgentTest, AgentsAvoidEachOther) {
+    MakeLevel({Floor()});
+    NavMeshAgent* a = MakeAgent({-6, 0, 0});
+    NavMeshAgent* b = MakeAgent({6, 0, 0});
+    mEngine->StepFrame();
+    ASSERT_TRUE(a->SetDestination({6, 0, 0}));
+    ASSERT_TRUE(b->SetDestination({-6, 0, 0}));
+    float closest = 100.f;
+    for (int i = 0; i < 300; ++i) {
+        mEngine->StepFrame();
+        closest = std::min(closest, glm::length(a->transform()->position() - b->transform()->position()));
+    }
+    EXPECT_GT(closest, 0.8f); // two radii of 0.5 with a little give
+    EXPECT_LT(glm::length(a->transform()->position() - glm::vec3(6, 0, 0)), 0.5f);
+    EXPECT_LT(glm::length(b->transform()->position() - glm::vec3(-6, 0, 0)), 0.5f);
+}
+
+} // namespace
+} // namespace rk::test
