@@ -13,6 +13,12 @@ struct AppOptions {
     std::string DataDir;
     uint32_t Seed = 0;
     std::string LogLevel = "info";
+    /// Language override as a locale name ("ja", "zh_TW"); empty: the system's.
+    std::string Language;
+    /// Class path of a publisher SDK (or the simulator); empty: no SDK, advertising off.
+    std::string SdkClassPath;
+    /// Root Java package of that SDK; empty: the build's default.
+    std::string SdkPackage;
 };
 
 /// The platform's data folder for the game: $XDG_DATA_HOME/roomkick, else ~/.local/share/roomkick.

@@ -7,13 +7,19 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/device/Device.h"
+#include "platform/java/JavaVm.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "sdkbridge/ZRBNativeInterface.h"
+#include "sdkbridge/ZRBSDKManager.h"
+#include "sdkbridge/android/ZRBNativeInterfaceAndroid.h"
 
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -29,6 +35,29 @@ int CountObjects(const rk::Scene* pScene) {
     for (const rk::GameObject* root : pScene->GetRootGameObjects())
         visit(visit, root);
     return count;
+}
+
+// Chooses the native layer: the JNI one against a Java SDK when a class path is given, else the
+// default one. Without an SDK no advertisement can ever be shown, so advertising is switched off
+// before the bridge starts and every ad-gated flow goes on at once.
+bool SetUpSdk(const AppOptions& pOptions) {
+    if (!pOptions.SdkClassPath.empty()) {
+        rk::JavaVmOptions vm;
+        vm.ClassPath.push_back(pOptions.SdkClassPath);
+        if (!rk::JavaVm::Create(vm)) {
+            rk::Log::Errorf("--sdk-classpath: no Java VM could be started for '{}'", pOptions.SdkClassPath);
+            return false;
+        }
+        Zorbel::ZRBNativeInterface::SetInstance(
+            std::make_unique<Zorbel::ZRBNativeInterfaceAndroid>(pOptions.SdkPackage));
+        rk::Log::Infof("roomkick: the SDK bridge speaks JNI to the Java SDK on {}", pOptions.SdkClassPath);
+    }
+    Zorbel::ZRBSDKManager* sdk = Zorbel::ZRBSDKManager::Instance();
+    if (!sdk->HasNativeSDK()) {
+        sdk->SetIsNoAllAD(true);
+        rk::Log::Info("roomkick: no publisher SDK on this platform; advertising is off");
+    }
+    return true;
 }
 
 } // namespace
@@ -48,6 +77,14 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", options.DataDir, "Folder of the saved progress and settings");
     app.add_option("--seed", options.Seed, "Random seed (runs with the same seed are the same)");
     app.add_option("--log-level", options.LogLevel, "debug, info, warning, error or off");
+    app.add_option("--lang", options.Language, "Play in this language (a locale name such as en, zh_TW, ja)");
+    std::string sdkHelp = "Play through the JNI bridge against the Java SDK on this class path";
+#ifdef RK_SDKDOUBLE_JAR
+    sdkHelp += " (the simulator: " RK_SDKDOUBLE_JAR ")";
+#endif
+    app.add_option("--sdk-classpath", options.SdkClassPath, sdkHelp);
+    app.add_option("--sdk-package", options.SdkPackage, "Root Java package of that SDK")
+        ->needs("--sdk-classpath");
     CLI11_PARSE(app, argc, argv);
 
     rk::LogLevel level = rk::LogLevel::Info;
@@ -63,12 +100,19 @@ int main(int argc, char** argv) {
         options.Headless = true;
     }
 
+    if (!options.Language.empty() && !rk::Device::SetLanguageOverride(options.Language)) {
+        std::fprintf(stderr, "--lang: '%s' is not a language this game knows\n", options.Language.c_str());
+        return 2;
+    }
+
     rk::Resources::SetContentRoot(options.ContentDir);
     rk::InstallContentLoaders();
     RegisterAllTypes();
     rk::PlayerPrefs::Open((std::filesystem::path(options.DataDir) / "prefs.db").string());
 
     rk::Engine engine(rk::EngineOptions{.FixedFrameSeconds = 1.0 / 60.0, .Seed = options.Seed});
+    if (!SetUpSdk(options)) return 1;
+
     const auto& scenes = rk::SceneManager::BuildScenes();
     if (scenes.empty()) {
         rk::Log::Errorf("no scenes: {}/Scenes/Build.json lists none", options.ContentDir);
@@ -83,9 +127,18 @@ int main(int argc, char** argv) {
         frames = static_cast<int64_t>(std::llround(options.Seconds.value_or(DEFAULT_HEADLESS_SECONDS) /
                                                    engine.Options().FixedFrameSeconds));
 
+    // A Java SDK answers on its own clock (init, ad closes, rewards), so a run that talks to one keeps
+    // frames in step with real time; without one a headless run goes as fast as the CPU allows.
+    const bool paced = !options.SdkClassPath.empty();
     const auto start = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < frames; ++i)
+    const std::chrono::duration<double> frameLength(engine.Options().FixedFrameSeconds);
+    for (int64_t i = 0; i < frames; ++i) {
         engine.StepFrame();
+        if (paced)
+            std::this_thread::sleep_until(start +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              frameLength * static_cast<double>(i + 1)));
+    }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     rk::PlayerPrefs::Save();

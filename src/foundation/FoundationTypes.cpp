@@ -4,6 +4,7 @@
 #include "foundation/DelayDestroy.h"
 #include "foundation/DelayShow.h"
 #include "foundation/GameConfig.h"
+#include "foundation/LanguageConfig.h"
 #include "platform/assets/ConfigAsset.h"
 #include "platform/assets/TypeRegistry.h"
 
@@ -22,4 +23,5 @@ void RegisterFoundationTypes() {
         .Field("Level2to7RandomRoles", &GameConfig::Level2to7RandomRoles)
         .Field("LevelGuides", &GameConfig::LevelGuides)
         .Field("LevelNames", &GameConfig::LevelNames);
+    RegisterLanguageConfigTypes();
 }

@@ -36,6 +36,10 @@ public:
         if (Wants(LogLevel::Info)) Write(LogLevel::Info, fmt::format(pFormat, std::forward<A>(pArgs)...));
     }
     template <class... A>
+    static void Debugf(fmt::format_string<A...> pFormat, A&&... pArgs) {
+        if (Wants(LogLevel::Debug)) Write(LogLevel::Debug, fmt::format(pFormat, std::forward<A>(pArgs)...));
+    }
+    template <class... A>
     static void Warningf(fmt::format_string<A...> pFormat, A&&... pArgs) {
         if (Wants(LogLevel::Warning))
             Write(LogLevel::Warning, fmt::format(pFormat, std::forward<A>(pArgs)...));

@@ -1,0 +1,18 @@
+#include "levelplay/InitLogic.h"
+
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "progression/GameManager.h"
+#include "sdkbridge/ZRBSDKManager.h"
+
+void InitLogic::Start() {
+    rk::Device::SetMultiTouchEnabled(false);
+    rk::Device::SetTargetFrameRate(60);
+    // The callback is static: the start-up scene may be gone by the time a slow SDK answers.
+    Zorbel::ZRBSDKManager::Instance()->InitSDK(&InitLogic::EnterGame);
+}
+
+void InitLogic::EnterGame() {
+    rk::Log::Info("InitLogic: the SDK bridge is ready; loading the scene \"Game\"");
+    GameManager::Instance()->LoadLevel();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the level-play components for content.
+void RegisterLevelplayTypes();

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/physics/BulletMath.h"
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+
+class btRigidBody;
+class btTypedConstraint;
+
+namespace rk {
+
+class PhysicsWorld;
+class Rigidbody;
+
+/// Base of the joints: ties the Rigidbody on its own object to ConnectedBody (null: to the world).
+/// The joint frame is built when both bodies are in the world, from the bodies' poses at that time.
+class Joint : public Behaviour {
+public:
+    Joint();
+    ~Joint() override;
+
+    /// The other body (a ragdoll bone's parent bone); null ties the body to the world.
+    Ref<Rigidbody> ConnectedBody;
+    /// The pivot in the own object's local space.
+    glm::vec3 Anchor{0.f};
+    /// The joint's main axis in the own object's local space.
+    glm::vec3 Axis{1.f, 0.f, 0.f};
+    /// True lets the two bodies collide with each other.
+    bool EnableCollision = false;
+
+    /// Builds the joint again from the current poses and fields (after changing them at run time).
+    void Reconnect();
+    /// The Bullet constraint, or null while one of the bodies is missing.
+    btTypedConstraint* bulletConstraint() const { return mConstraint.get(); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// The joint frame's x and z axes in the world, from the own object's rotation.
+    virtual void FrameAxes(const glm::quat& pOwnRotation, glm::vec3& pX, glm::vec3& pZ) const = 0;
+    /// Creates the constraint between body A (the connected body or the world) and body B (own body),
+    /// given the joint frame in each body's space.
+    virtual std::unique_ptr<btTypedConstraint> CreateConstraint(btRigidBody& pA, btRigidBody& pB,
+                                                                const btTransform& pFrameA,
+                                                                const btTransform& pFrameB) const = 0;
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* mWorld = nullptr;
+    std::unique_ptr<btTypedConstraint> mConstraint;
+    Rigidbody* mBodyA = nullptr;
+    Rigidbody* mBodyB = nullptr;
+    bool mDirty = false;
+};
+
+} // namespace rk

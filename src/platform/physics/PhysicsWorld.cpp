@@ -1,0 +1,907 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rk {
+
+namespace {
+
+constexpr int KIND_COLLIDER = 1;
+constexpr int KIND_BODY = 2;
+// Resting contacts hover around zero distance; this much daylight still counts as touching, so a box
+// lying on the floor does not flicker between enter and exit.
+constexpr float COLLISION_SLOP = 0.005f;
+constexpr int FILTER_GROUP = btBroadphaseProxy::DefaultFilter;
+constexpr int FILTER_MASK = btBroadphaseProxy::AllFilter;
+
+btScalar CombineFriction(const btCollisionObject* pA, const btCollisionObject* pB) {
+    return std::min(pA->getFriction(), pB->getFriction());
+}
+btScalar CombineRestitution(const btCollisionObject* pA, const btCollisionObject* pB) {
+    return std::clamp(pA->getRestitution() + pB->getRestitution(), btScalar(0), btScalar(1));
+}
+
+class LayerFilter final : public btOverlapFilterCallback {
+public:
+    explicit LayerFilter(const PhysicsWorld& pWorld) : mWorld(pWorld) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* pA, btBroadphaseProxy* pB) const override {
+        const auto* a = static_cast<const btCollisionObject*>(pA->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pB->m_clientObject);
+        return mWorld.ShouldPair(PhysicsWorld::Describe(a, -1), PhysicsWorld::Describe(b, -1));
+    }
+
+private:
+    const PhysicsWorld& mWorld;
+};
+
+bt::Pose ObjectPose(const GameObject* pObject) {
+    const Transform* t = pObject->transform();
+    return {t->position(), t->rotation()};
+}
+
+int DepthOf(const GameObject* pObject) {
+    int depth = 0;
+    for (const GameObject* go = pObject->parent(); go != nullptr; go = go->parent())
+        ++depth;
+    return depth;
+}
+
+glm::vec3 AbsScale(const Transform* pTransform) {
+    return glm::abs(pTransform->lossyScale());
+}
+
+template <class F>
+void ForEachBehaviour(GameObject* pObject, F&& pCall) {
+    const ObjectHandle handle = pObject->Handle();
+    const auto& components = pObject->components();
+    // Callbacks may add or destroy components: index and re-check instead of iterating.
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (auto* b = dynamic_cast<Behaviour*>(components[i].get())) pCall(b);
+        if (!Object::IsAlive(handle)) return;
+    }
+}
+
+bool LayerInMask(int pMask, int pLayer) {
+    return ((static_cast<uint32_t>(pMask) >> pLayer) & 1u) != 0;
+}
+
+bool WantTriggers(const PhysicsWorld& pWorld, QueryTriggerInteraction pTriggers) {
+    return pTriggers == QueryTriggerInteraction::Collide ||
+           (pTriggers == QueryTriggerInteraction::UseGlobal && pWorld.queriesHitTriggers());
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld() {
+    mLayerMasks.fill(0xFFFFFFFFu);
+    mConfiguration = std::make_unique<btDefaultCollisionConfiguration>();
+    mDispatcher = std::make_unique<btCollisionDispatcher>(mConfiguration.get());
+    mBroadphase = std::make_unique<btDbvtBroadphase>();
+    mSolver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    mWorld = std::make_unique<btDiscreteDynamicsWorld>(mDispatcher.get(), mBroadphase.get(), mSolver.get(),
+                                                       mConfiguration.get());
+    mWorld->setGravity(bt::ToBt(mGravity));
+    mFilter = std::make_unique<LayerFilter>(*this);
+    mWorld->getPairCache()->setOverlapFilterCallback(mFilter.get());
+    gCalculateCombinedFrictionCallback = &CombineFriction;
+    gCalculateCombinedRestitutionCallback = &CombineRestitution;
+    mPairs.reserve(256);
+    mScratch.reserve(256);
+    mEvents.reserve(256);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Joint* j : mJoints) {
+        DestroyConstraint(j);
+        j->mWorld = nullptr;
+    }
+    for (Rigidbody* b : mBodies) {
+        if (b->mInBulletWorld) mWorld->removeRigidBody(b->mBody.get());
+        b->mInBulletWorld = false;
+        b->mWorld = nullptr;
+    }
+    for (Collider* c : mColliders) {
+        DetachStandalone(c);
+        c->mWorld = nullptr;
+        c->mBody = nullptr;
+    }
+    mWorld.reset();
+    mSolver.reset();
+    mBroadphase.reset();
+    mDispatcher.reset();
+    mConfiguration.reset();
+    mFilter.reset();
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Engine* engine = Engine::Current();
+    if (engine == nullptr) {
+        static bool sLogged = false;
+        if (!sLogged) Log::Error("physics used without a running engine; nothing happens");
+        sLogged = true;
+        return nullptr;
+    }
+    return &engine->GetSystem<PhysicsWorld>();
+}
+
+PhysicsWorld* PhysicsWorld::Find() {
+    Engine* engine = Engine::Current();
+    return engine != nullptr ? engine->FindSystem<PhysicsWorld>() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+void PhysicsWorld::SetGravity(const glm::vec3& pGravity) {
+    mGravity = pGravity;
+    mWorld->setGravity(bt::ToBt(pGravity));
+    for (Rigidbody* b : mBodies)
+        if (b->mBody && !b->mUseGravity) b->mBody->setGravity(btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int pA, int pB, bool pIgnore) {
+    if (pA < 0 || pA > 31 || pB < 0 || pB > 31) {
+        Log::Errorf("IgnoreLayerCollision: layers must be 0..31, got {} and {}", pA, pB);
+        return;
+    }
+    const uint32_t bitA = 1u << pA, bitB = 1u << pB;
+    if (pIgnore) {
+        mLayerMasks[pA] &= ~bitB;
+        mLayerMasks[pB] &= ~bitA;
+    } else {
+        mLayerMasks[pA] |= bitB;
+        mLayerMasks[pB] |= bitA;
+    }
+    mRefilter = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int pA, int pB) const {
+    if (pA < 0 || pA > 31 || pB < 0 || pB > 31) return false;
+    return (mLayerMasks[pA] & (1u << pB)) == 0;
+}
+
+PhysicsWorld::Side PhysicsWorld::Describe(const btCollisionObject* pObject, int pChildIndex) {
+    Side s;
+    if (pObject == nullptr) return s;
+    if (pObject->getUserIndex() == KIND_COLLIDER) {
+        auto* c = static_cast<Collider*>(pObject->getUserPointer());
+        s.collider = c;
+        s.body = c->mBody;
+        s.layer = c->mLayer;
+        s.trigger = c->mIsTrigger;
+        s.moving = c->mBody != nullptr;
+    } else if (pObject->getUserIndex() == KIND_BODY) {
+        auto* b = static_cast<Rigidbody*>(pObject->getUserPointer());
+        s.body = b;
+        s.layer = b->mLayer;
+        s.moving = true;
+        s.dynamic = !b->mIsKinematic;
+        const int index = b->mCompound ? pChildIndex : 0;
+        if (index >= 0 && index < static_cast<int>(b->mShapeColliders.size()))
+            s.collider = b->mShapeColliders[index];
+    }
+    return s;
+}
+
+bool PhysicsWorld::ShouldPair(const Side& pA, const Side& pB) const {
+    if (pA.body != nullptr && pA.body == pB.body) return false;
+    if ((mLayerMasks[pA.layer] & (1u << pB.layer)) == 0) return false;
+    // Triggers need something that moves on one side; solid contacts need something the solver moves.
+    if (pA.trigger || pB.trigger) return pA.moving || pB.moving;
+    return pA.dynamic || pB.dynamic;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Membership
+
+void PhysicsWorld::AddCollider(Collider* pCollider) {
+    if (pCollider->mWorld == this) return;
+    pCollider->mWorld = this;
+    mColliders.push_back(pCollider);
+    MarkColliderDirty(pCollider);
+}
+
+void PhysicsWorld::MarkColliderDirty(Collider* pCollider) {
+    pCollider->mDirty = true;
+    mStructureDirty = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider* pCollider) {
+    if (pCollider->mWorld != this) return;
+    // Take it out of every structure first: the exit callbacks may destroy anything, this one included.
+    std::vector<Event> exits;
+    for (const Pair& p : mPairs)
+        if (p.A == pCollider || p.B == pCollider)
+            exits.push_back({p, EventKind::Exit, VelocityOf(p.A), VelocityOf(p.B), 0, {}, {}, {}, {}});
+    std::erase_if(mPairs, [pCollider](const Pair& p) { return p.A == pCollider || p.B == pCollider; });
+
+    DetachStandalone(pCollider);
+    if (pCollider->mInBodyShape && pCollider->mBody != nullptr) {
+        Rigidbody* body = pCollider->mBody;
+        std::replace(body->mShapeColliders.begin(), body->mShapeColliders.end(), pCollider,
+                     static_cast<Collider*>(nullptr));
+        // The body's shape still points at this collider's shape until it is rebuilt.
+        if (pCollider->mShape) body->mRetiredShapes.push_back(std::move(pCollider->mShape));
+        MarkBodyDirty(body);
+    }
+    pCollider->mShape.reset();
+    pCollider->mBody = nullptr;
+    pCollider->mInBodyShape = false;
+    pCollider->mDirty = false;
+    pCollider->mWorld = nullptr;
+    std::erase(mColliders, pCollider);
+
+    for (const Event& e : exits)
+        Dispatch(e);
+}
+
+void PhysicsWorld::DetachStandalone(Collider* pCollider) {
+    if (!pCollider->mObject) return;
+    mWorld->removeCollisionObject(pCollider->mObject.get());
+    pCollider->mObject.reset();
+}
+
+void PhysicsWorld::AddBody(Rigidbody* pBody) {
+    if (pBody->mWorld == this) return;
+    pBody->mWorld = this;
+    mBodies.push_back(pBody);
+    mBodyOrderDirty = true;
+    MarkBodyDirty(pBody);
+    // Colliders below may have belonged to an outer body or been static until now.
+    for (Collider* c : pBody->GetComponentsInChildren<Collider>(false))
+        if (c->mWorld == this) MarkColliderDirty(c);
+}
+
+void PhysicsWorld::MarkBodyDirty(Rigidbody* pBody) {
+    pBody->mDirty = true;
+    mStructureDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* pBody) {
+    if (pBody->mWorld != this) return;
+    for (Joint* j : mJoints)
+        if (j->mBodyA == pBody || j->mBodyB == pBody) {
+            DestroyConstraint(j);
+            j->mDirty = true;
+        }
+    if (pBody->mInBulletWorld) mWorld->removeRigidBody(pBody->mBody.get());
+    pBody->mInBulletWorld = false;
+    // Its colliders stay; they become static or join another body at the next step.
+    for (Collider* c : mColliders)
+        if (c->mBody == pBody) {
+            c->mBody = nullptr;
+            c->mInBodyShape = false;
+            MarkColliderDirty(c);
+        }
+    pBody->mBody.reset();
+    pBody->mCompound.reset();
+    pBody->mEmptyShape.reset();
+    pBody->mRetiredShapes.clear();
+    pBody->mShapeColliders.clear();
+    pBody->mDirty = false;
+    pBody->mWorld = nullptr;
+    std::erase(mBodies, pBody);
+    mStructureDirty = true;
+}
+
+void PhysicsWorld::RefreshBody(Rigidbody* pBody) {
+    if (!pBody->mBody) return;
+    if (pBody->mInBulletWorld) mWorld->removeRigidBody(pBody->mBody.get());
+    ApplyBodySettings(pBody);
+    mWorld->addRigidBody(pBody->mBody.get(), FILTER_GROUP, FILTER_MASK);
+    pBody->mInBulletWorld = true;
+    pBody->mLastObjectPose = ObjectPose(pBody->gameObject());
+}
+
+void PhysicsWorld::AddJoint(Joint* pJoint) {
+    if (pJoint->mWorld == this) return;
+    pJoint->mWorld = this;
+    mJoints.push_back(pJoint);
+    MarkJointDirty(pJoint);
+}
+
+void PhysicsWorld::MarkJointDirty(Joint* pJoint) {
+    pJoint->mDirty = true;
+    mStructureDirty = true;
+}
+
+void PhysicsWorld::RemoveJoint(Joint* pJoint) {
+    if (pJoint->mWorld != this) return;
+    DestroyConstraint(pJoint);
+    pJoint->mWorld = nullptr;
+    std::erase(mJoints, pJoint);
+}
+
+void PhysicsWorld::DestroyConstraint(Joint* pJoint) {
+    if (pJoint->mConstraint) {
+        mWorld->removeConstraint(pJoint->mConstraint.get());
+        pJoint->mConstraint.reset();
+    }
+    pJoint->mBodyA = nullptr;
+    pJoint->mBodyB = nullptr;
+}
+
+Rigidbody* PhysicsWorld::FindBody(const Collider* pCollider) const {
+    for (const GameObject* go = pCollider->gameObject(); go != nullptr; go = go->parent()) {
+        for (const auto& component : go->components()) {
+            auto* body = dynamic_cast<Rigidbody*>(component.get());
+            if (body != nullptr && body->mWorld == this) return body;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void PhysicsWorld::Flush() {
+    // Rebuilding one thing can mark another (a collider marks its body), so run until settled.
+    for (int pass = 0; pass < 4 && mStructureDirty; ++pass) {
+        mStructureDirty = false;
+        for (size_t i = 0; i < mColliders.size(); ++i)
+            if (mColliders[i]->mDirty) RebuildCollider(mColliders[i]);
+        for (size_t i = 0; i < mBodies.size(); ++i)
+            if (mBodies[i]->mDirty) RebuildBody(mBodies[i]);
+        for (Joint* j : mJoints)
+            if (j->mDirty || !j->mConstraint) BuildJoint(j);
+    }
+    if (mBodyOrderDirty) {
+        // Outermost first, so writing a parent's pose never moves a child already written.
+        std::stable_sort(mBodies.begin(), mBodies.end(),
+                         [](const Rigidbody* a, const Rigidbody* b) { return a->mDepth < b->mDepth; });
+        mBodyOrderDirty = false;
+    }
+}
+
+void PhysicsWorld::RebuildCollider(Collider* pCollider) {
+    pCollider->mDirty = false;
+    if (pCollider->mInBodyShape && pCollider->mBody != nullptr) {
+        Rigidbody* old = pCollider->mBody;
+        std::replace(old->mShapeColliders.begin(), old->mShapeColliders.end(), pCollider,
+                     static_cast<Collider*>(nullptr));
+        if (pCollider->mShape) old->mRetiredShapes.push_back(std::move(pCollider->mShape));
+        MarkBodyDirty(old);
+    }
+    DetachStandalone(pCollider);
+    pCollider->mInBodyShape = false;
+    pCollider->mLayer = pCollider->gameObject()->layer();
+
+    Rigidbody* owner = FindBody(pCollider);
+    pCollider->mBody = owner;
+    if (!pCollider->mIsTrigger && owner != nullptr) {
+        // Part of the body's shape: the body builds it.
+        MarkBodyDirty(owner);
+        return;
+    }
+    pCollider->mShape.reset();
+    pCollider->mShape = pCollider->CreateShape(AbsScale(pCollider->transform()));
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(pCollider->mShape.get());
+    if (pCollider->mIsTrigger) {
+        // Triggers move with whatever carries them and are checked even against sleeping bodies.
+        object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
+        object->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    }
+    pCollider->mLastFrame = pCollider->WorldFrame();
+    object->setWorldTransform(pCollider->mLastFrame.ToBullet());
+    const PhysicMaterial* material = pCollider->mMaterial.get();
+    object->setFriction(material != nullptr ? std::max(0.f, material->friction) : 0.6f);
+    object->setRestitution(material != nullptr ? std::clamp(material->bounciness, 0.f, 1.f) : 0.f);
+    object->setUserPointer(pCollider);
+    object->setUserIndex(KIND_COLLIDER);
+    mWorld->addCollisionObject(object.get(), FILTER_GROUP, FILTER_MASK);
+    pCollider->mObject = std::move(object);
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody* pBody) {
+    pBody->mDirty = false;
+    GameObject* go = pBody->gameObject();
+    pBody->mLayer = go->layer();
+    const int depth = DepthOf(go);
+    if (depth != pBody->mDepth) mBodyOrderDirty = true;
+    pBody->mDepth = depth;
+
+    std::vector<Collider*> colliders;
+    for (Collider* c : go->GetComponentsInChildren<Collider>(false))
+        if (c->mWorld == this && c->mBody == pBody && !c->mIsTrigger && !c->mDirty) colliders.push_back(c);
+
+    // Old shapes stay alive until the body has been re-added with the new one.
+    std::vector<std::unique_ptr<btCollisionShape>> retired = std::move(pBody->mRetiredShapes);
+    pBody->mRetiredShapes.clear();
+    std::unique_ptr<btCompoundShape> oldCompound = std::move(pBody->mCompound);
+    std::unique_ptr<btCollisionShape> oldEmpty = std::move(pBody->mEmptyShape);
+    if (pBody->mInBulletWorld) {
+        mWorld->removeRigidBody(pBody->mBody.get());
+        pBody->mInBulletWorld = false;
+    }
+
+    const bt::Pose objectPose = ObjectPose(go);
+    for (Collider* c : colliders) {
+        if (c->mShape) retired.push_back(std::move(c->mShape));
+        c->mShape = c->CreateShape(AbsScale(c->transform()));
+        c->mInBodyShape = true;
+    }
+    pBody->mShapeColliders = colliders;
+    btCollisionShape* shape = nullptr;
+    if (colliders.empty()) {
+        pBody->mEmptyShape = std::make_unique<btEmptyShape>();
+        shape = pBody->mEmptyShape.get();
+        pBody->mOffset = {};
+    } else if (colliders.size() == 1) {
+        // One shape: the body sits at the shape's frame, so no compound is needed.
+        shape = colliders[0]->mShape.get();
+        pBody->mOffset = objectPose.Inverse() * colliders[0]->WorldFrame();
+    } else {
+        pBody->mCompound = std::make_unique<btCompoundShape>(true, static_cast<int>(colliders.size()));
+        for (Collider* c : colliders)
+            pBody->mCompound->addChildShape((objectPose.Inverse() * c->WorldFrame()).ToBullet(),
+                                            c->mShape.get());
+        shape = pBody->mCompound.get();
+        pBody->mOffset = {};
+    }
+
+    const btTransform world = (objectPose * pBody->mOffset).ToBullet();
+    const bool fresh = !pBody->mBody;
+    if (fresh) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, shape);
+        pBody->mBody = std::make_unique<btRigidBody>(info);
+        pBody->mBody->setUserPointer(pBody);
+        pBody->mBody->setUserIndex(KIND_BODY);
+    } else {
+        pBody->mBody->setCollisionShape(shape);
+    }
+    btRigidBody* rb = pBody->mBody.get();
+    rb->setWorldTransform(world);
+    rb->setInterpolationWorldTransform(world);
+    ApplyBodySettings(pBody);
+    if (fresh && !pBody->mIsKinematic) {
+        rb->setLinearVelocity(bt::ToBt(pBody->mPendingVelocity));
+        rb->setAngularVelocity(bt::ToBt(pBody->mPendingAngularVelocity));
+        rb->setInterpolationLinearVelocity(rb->getLinearVelocity());
+        rb->setInterpolationAngularVelocity(rb->getAngularVelocity());
+    }
+    pBody->mPendingVelocity = pBody->mPendingAngularVelocity = glm::vec3(0.f);
+    mWorld->addRigidBody(rb, FILTER_GROUP, FILTER_MASK);
+    pBody->mInBulletWorld = true;
+    pBody->mLastObjectPose = objectPose;
+}
+
+void PhysicsWorld::ApplyBodySettings(Rigidbody* pBody) {
+    btRigidBody* rb = pBody->mBody.get();
+    btCollisionShape* shape = rb->getCollisionShape();
+    const bool empty = shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE;
+    int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (empty) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (pBody->mIsKinematic) {
+        rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb->setMassProps(0.f, btVector3(0, 0, 0));
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+        rb->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        const float mass = std::max(pBody->mMass, 1e-6f);
+        btVector3 inertia(0, 0, 0);
+        if (empty)
+            inertia = btVector3(1, 1, 1) * (0.1f * mass);
+        else
+            shape->calculateLocalInertia(mass, inertia);
+        rb->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb->setMassProps(mass, inertia);
+        rb->updateInertiaTensor();
+        rb->forceActivationState(ACTIVE_TAG);
+        rb->setDeactivationTime(0.f);
+    }
+    rb->setDamping(std::clamp(pBody->mDrag, 0.f, 1.f), std::clamp(pBody->mAngularDrag, 0.f, 1.f));
+    if (pBody->mUseGravity) {
+        rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb->setGravity(bt::ToBt(mGravity));
+    } else {
+        rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb->setGravity(btVector3(0, 0, 0));
+    }
+    rb->setAngularFactor(pBody->mFreezeRotation ? 0.f : 1.f);
+    if (!pBody->mIsKinematic && pBody->mDetectionMode != CollisionDetectionMode::Discrete && !empty) {
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        const float inner = std::max(1e-3f, std::min({half.x(), half.y(), half.z()}));
+        rb->setCcdMotionThreshold(inner * 0.5f);
+        rb->setCcdSweptSphereRadius(inner * 0.9f);
+    } else {
+        rb->setCcdMotionThreshold(0.f);
+        rb->setCcdSweptSphereRadius(0.f);
+    }
+    const PhysicMaterial* material = nullptr;
+    for (const Collider* c : pBody->mShapeColliders)
+        if (c != nullptr) {
+            material = c->mMaterial.get();
+            break;
+        }
+    rb->setFriction(material != nullptr ? std::max(0.f, material->friction) : 0.6f);
+    rb->setRestitution(material != nullptr ? std::clamp(material->bounciness, 0.f, 1.f) : 0.f);
+}
+
+void PhysicsWorld::BuildJoint(Joint* pJoint) {
+    pJoint->mDirty = false;
+    DestroyConstraint(pJoint);
+    Rigidbody* own = pJoint->GetComponent<Rigidbody>();
+    if (own == nullptr || own->mWorld != this || !own->mBody) return;
+    Rigidbody* connected = pJoint->ConnectedBody.Get();
+    if (connected != nullptr && (connected->mWorld != this || !connected->mBody)) return;
+    if (connected == own) {
+        Log::Errorf("Joint on '{}': connectedBody is the joint's own body; the joint does nothing",
+                    pJoint->name());
+        return;
+    }
+    const Transform* t = own->transform();
+    glm::vec3 x, z;
+    pJoint->FrameAxes(t->rotation(), x, z);
+    const glm::vec3 y = glm::cross(z, x);
+    const glm::vec3 pivot = t->TransformPoint(pJoint->Anchor);
+    const btTransform frame(btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z), bt::ToBt(pivot));
+    btRigidBody& b = *own->mBody;
+    btRigidBody& a = connected != nullptr ? *connected->mBody : btTypedConstraint::getFixedBody();
+    const btTransform frameA = a.getWorldTransform().inverse() * frame;
+    const btTransform frameB = b.getWorldTransform().inverse() * frame;
+    pJoint->mConstraint = pJoint->CreateConstraint(a, b, frameA, frameB);
+    if (!pJoint->mConstraint) return;
+    mWorld->addConstraint(pJoint->mConstraint.get(), !pJoint->EnableCollision);
+    pJoint->mBodyA = connected;
+    pJoint->mBodyB = own;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepping
+
+void PhysicsWorld::OnFixedStep(float pDeltaTime) {
+    Step(pDeltaTime);
+}
+
+void PhysicsWorld::Step(float pDeltaTime) {
+    if (!(pDeltaTime > 0.f)) return;
+    Flush();
+    SyncBeforeStep();
+    mWorld->stepSimulation(pDeltaTime, 0, pDeltaTime);
+    ++mStepCount;
+    WriteBack();
+    CollectPairs();
+    RaiseEvents();
+}
+
+void PhysicsWorld::SyncBeforeStep() {
+    for (Rigidbody* b : mBodies) {
+        btRigidBody* rb = b->mBody.get();
+        if (rb == nullptr) continue;
+        const GameObject* go = b->gameObject();
+        if (go->layer() != b->mLayer) {
+            b->mLayer = go->layer();
+            mWorld->refreshBroadphaseProxy(rb);
+        }
+        const bt::Pose pose = ObjectPose(go);
+        if (b->mIsKinematic) {
+            // Bullet derives the kinematic body's velocity from this move during the step.
+            if (bt::PoseMoved(pose, b->mLastObjectPose)) {
+                rb->setWorldTransform((pose * b->mOffset).ToBullet());
+                b->mLastObjectPose = pose;
+            }
+        } else {
+            if (bt::PoseMoved(pose, b->mLastObjectPose)) {
+                // Game code moved the object: the body jumps there, keeping its velocity.
+                const btTransform t = (pose * b->mOffset).ToBullet();
+                rb->setWorldTransform(t);
+                rb->setInterpolationWorldTransform(t);
+                rb->activate(true);
+                b->mLastObjectPose = pose;
+            }
+            b->mStepVelocity = bt::ToGlm(rb->getLinearVelocity());
+        }
+    }
+    for (Collider* c : mColliders) {
+        btCollisionObject* object = c->mObject.get();
+        if (object == nullptr) continue;
+        const int layer = c->gameObject()->layer();
+        if (layer != c->mLayer) {
+            c->mLayer = layer;
+            mWorld->refreshBroadphaseProxy(object);
+        }
+        const bt::Pose frame = c->WorldFrame();
+        if (bt::PoseMoved(frame, c->mLastFrame)) {
+            object->setWorldTransform(frame.ToBullet());
+            c->mLastFrame = frame;
+        }
+    }
+    if (mRefilter) {
+        // Pairs are filtered when they form, so a changed layer matrix re-forms every pair.
+        mRefilter = false;
+        btCollisionObjectArray& objects = mWorld->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+            mWorld->refreshBroadphaseProxy(objects[i]);
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody* b : mBodies) {
+        btRigidBody* rb = b->mBody.get();
+        if (rb == nullptr) continue;
+        if (b->mIsKinematic) {
+            b->mStepVelocity = bt::ToGlm(rb->getLinearVelocity());
+            continue;
+        }
+        if (!rb->isActive()) continue;
+        const bt::Pose pose = bt::Pose::FromBullet(rb->getWorldTransform()) * b->mOffset.Inverse();
+        b->transform()->SetPositionAndRotation(pose.Position, pose.Rotation);
+        b->mLastObjectPose = pose;
+    }
+}
+
+void PhysicsWorld::CollectPairs() {
+    mScratch.clear();
+    const int manifolds = mDispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = mDispatcher->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        for (int k = 0; k < points; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            const Side s0 = Describe(m->getBody0(), pt.m_index0);
+            const Side s1 = Describe(m->getBody1(), pt.m_index1);
+            if (s0.collider == nullptr || s1.collider == nullptr || s0.collider == s1.collider) continue;
+            const bool trigger = s0.trigger || s1.trigger;
+            if (pt.getDistance() > (trigger ? 0.f : COLLISION_SLOP)) continue;
+            Pair p;
+            const int id0 = s0.collider->GetInstanceID(), id1 = s1.collider->GetInstanceID();
+            const bool first = id0 < id1;
+            p.A = first ? s0.collider : s1.collider;
+            p.B = first ? s1.collider : s0.collider;
+            p.IdA = p.A->GetInstanceID();
+            p.IdB = p.B->GetInstanceID();
+            p.HandleA = p.A->Handle();
+            p.HandleB = p.B->Handle();
+            p.Trigger = trigger;
+            p.Manifold = m;
+            if (!mScratch.empty() && mScratch.back().SameKey(p)) continue;
+            mScratch.push_back(p);
+        }
+    }
+    std::sort(mScratch.begin(), mScratch.end());
+    mScratch.erase(std::unique(mScratch.begin(), mScratch.end(),
+                               [](const Pair& a, const Pair& b) { return a.SameKey(b); }),
+                   mScratch.end());
+}
+
+glm::vec3 PhysicsWorld::VelocityOf(const Collider* pCollider) const {
+    return pCollider->mBody != nullptr ? pCollider->mBody->mStepVelocity : glm::vec3(0.f);
+}
+
+void PhysicsWorld::RaiseEvents() {
+    mEvents.clear();
+    auto make = [this](const Pair& p, EventKind kind) {
+        Event e{p, kind, VelocityOf(p.A), VelocityOf(p.B), 0, {}, {}, {}, {}};
+        if (kind == EventKind::Enter && !p.Trigger && p.Manifold != nullptr) {
+            // Contacts are copied now: a callback may remove a body and free its manifolds.
+            const btPersistentManifold* m = p.Manifold;
+            for (int k = 0; k < m->getNumContacts() && e.Count < Collision::MAX_CONTACTS; ++k) {
+                const btManifoldPoint& pt = m->getContactPoint(k);
+                const Collider* c0 = Describe(m->getBody0(), pt.m_index0).collider;
+                const Collider* c1 = Describe(m->getBody1(), pt.m_index1).collider;
+                const bool aIs0 = c0 == p.A && c1 == p.B;
+                if (!aIs0 && !(c0 == p.B && c1 == p.A)) continue;
+                // Bullet's normal points from body 1 toward body 0.
+                const glm::vec3 n = bt::ToGlm(pt.m_normalWorldOnB);
+                e.NormalToA[e.Count] = aIs0 ? n : -n;
+                e.PointOnA[e.Count] = bt::ToGlm(aIs0 ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB());
+                e.PointOnB[e.Count] = bt::ToGlm(aIs0 ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
+                e.Separation[e.Count] = pt.getDistance();
+                ++e.Count;
+            }
+        }
+        mEvents.push_back(e);
+    };
+    size_t i = 0, j = 0;
+    while (i < mScratch.size() || j < mPairs.size()) {
+        if (j == mPairs.size() || (i < mScratch.size() && mScratch[i] < mPairs[j])) {
+            make(mScratch[i++], EventKind::Enter);
+        } else if (i == mScratch.size() || mPairs[j] < mScratch[i]) {
+            make(mPairs[j++], EventKind::Exit);
+        } else {
+            if (mScratch[i].Trigger != mPairs[j].Trigger) {
+                // A collider switched between trigger and solid: the old contact ends, a new one begins.
+                make(mPairs[j], EventKind::Exit);
+                make(mScratch[i], EventKind::Enter);
+            } else if (mScratch[i].Trigger) {
+                make(mScratch[i], EventKind::Stay);
+            }
+            ++i;
+            ++j;
+        }
+    }
+    std::swap(mPairs, mScratch);
+    for (Pair& p : mPairs)
+        p.Manifold = nullptr;
+    for (size_t k = 0; k < mEvents.size(); ++k)
+        Dispatch(mEvents[k]);
+    mEvents.clear();
+}
+
+bool PhysicsWorld::HasPair(const Pair& pPair) const {
+    auto it = std::lower_bound(mPairs.begin(), mPairs.end(), pPair);
+    return it != mPairs.end() && it->SameKey(pPair) && it->Trigger == pPair.Trigger;
+}
+
+void PhysicsWorld::Dispatch(const Event& pEvent) {
+    const Pair& p = pEvent.P;
+    auto alive = [&p]() { return Object::IsAlive(p.HandleA) && Object::IsAlive(p.HandleB); };
+    if (!alive()) return;
+    // An earlier callback may have ended the contact already (and raised its exit).
+    if (pEvent.Kind != EventKind::Exit && !HasPair(p)) return;
+
+    // Every behaviour of the collider's object, then of its body's object when that is another one.
+    auto notify = [&](Collider* pSelf, auto&& pCall) {
+        GameObject* own = pSelf->gameObject();
+        Rigidbody* body = pSelf->mBody;
+        GameObject* bodyObject = body != nullptr ? body->gameObject() : nullptr;
+        const ObjectHandle bodyHandle = body != nullptr ? body->Handle() : ObjectHandle{};
+        ForEachBehaviour(own, [&](Behaviour* b) {
+            if (alive()) pCall(b);
+        });
+        if (bodyObject != nullptr && bodyObject != own && Object::IsAlive(bodyHandle) && alive())
+            ForEachBehaviour(bodyObject, [&](Behaviour* b) {
+                if (alive()) pCall(b);
+            });
+    };
+
+    if (p.Trigger) {
+        auto side = [&](Collider* pSelf, Collider* pOther) {
+            notify(pSelf, [&](Behaviour* b) {
+                switch (pEvent.Kind) {
+                case EventKind::Enter:
+                    b->OnTriggerEnter(pOther);
+                    break;
+                case EventKind::Stay:
+                    b->OnTriggerStay(pOther);
+                    break;
+                case EventKind::Exit:
+                    b->OnTriggerExit(pOther);
+                    break;
+                }
+            });
+        };
+        side(p.A, p.B);
+        if (alive()) side(p.B, p.A);
+        return;
+    }
+
+    auto side = [&](Collider* pSelf, Collider* pOther, bool pSelfIsA) {
+        Collision c;
+        c.collider = pOther;
+        c.rigidbody = pOther->mBody;
+        c.gameObject = pOther->gameObject();
+        c.transform = pOther->transform();
+        c.relativeVelocity =
+            pSelfIsA ? pEvent.VelocityB - pEvent.VelocityA : pEvent.VelocityA - pEvent.VelocityB;
+        c.contactCount = pEvent.Count;
+        for (int k = 0; k < pEvent.Count; ++k) {
+            ContactPoint& cp = c.contacts[k];
+            cp.normal = pSelfIsA ? pEvent.NormalToA[k] : -pEvent.NormalToA[k];
+            cp.point = pSelfIsA ? pEvent.PointOnB[k] : pEvent.PointOnA[k];
+            cp.separation = pEvent.Separation[k];
+            cp.thisCollider = pSelf;
+            cp.otherCollider = pOther;
+        }
+        notify(pSelf, [&](Behaviour* b) {
+            if (pEvent.Kind == EventKind::Enter)
+                b->OnCollisionEnter(c);
+            else if (pEvent.Kind == EventKind::Exit)
+                b->OnCollisionExit(c);
+        });
+    };
+    side(p.A, p.B, true);
+    if (alive()) side(p.B, p.A, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+namespace {
+
+struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& pFrom, const btVector3& pTo, int pMask, bool pTriggers)
+        : ClosestRayResultCallback(pFrom, pTo), Mask(pMask), Triggers(pTriggers) {}
+    bool needsCollision(btBroadphaseProxy* pProxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(pProxy->m_clientObject);
+        if (object->getUserIndex() == 0) return false;
+        const PhysicsWorld::Side s = PhysicsWorld::Describe(object, -1);
+        return LayerInMask(Mask, s.layer) && (Triggers || !s.trigger);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& pResult, bool pNormalInWorldSpace) override {
+        const int child =
+            pResult.m_localShapeInfo != nullptr ? pResult.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = PhysicsWorld::Describe(pResult.m_collisionObject, child).collider;
+        if (c == nullptr) return m_closestHitFraction;
+        Hit = c;
+        return ClosestRayResultCallback::addSingleResult(pResult, pNormalInWorldSpace);
+    }
+    int Mask;
+    bool Triggers;
+    Collider* Hit = nullptr;
+};
+
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const btCollisionObject* pProbe, int pMask, bool pTriggers, std::vector<Collider*>& pOut)
+        : Probe(pProbe), Mask(pMask), Triggers(pTriggers), Out(pOut) {}
+    bool needsCollision(btBroadphaseProxy* pProxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(pProxy->m_clientObject);
+        if (object == Probe || object->getUserIndex() == 0) return false;
+        const PhysicsWorld::Side s = PhysicsWorld::Describe(object, -1);
+        return LayerInMask(Mask, s.layer) && (Triggers || !s.trigger);
+    }
+    btScalar addSingleResult(btManifoldPoint& pPoint, const btCollisionObjectWrapper* pWrap0, int,
+                             int pIndex0, const btCollisionObjectWrapper* pWrap1, int, int pIndex1) override {
+        if (pPoint.getDistance() > 0.f) return 0;
+        const bool probeFirst = pWrap0->getCollisionObject() == Probe;
+        const btCollisionObject* other =
+            probeFirst ? pWrap1->getCollisionObject() : pWrap0->getCollisionObject();
+        Collider* c = PhysicsWorld::Describe(other, probeFirst ? pIndex1 : pIndex0).collider;
+        if (c != nullptr && std::find(Out.begin(), Out.end(), c) == Out.end()) Out.push_back(c);
+        return 0;
+    }
+    const btCollisionObject* Probe;
+    int Mask;
+    bool Triggers;
+    std::vector<Collider*>& Out;
+};
+
+} // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& pOrigin, const glm::vec3& pDirection, RaycastHit* pHit,
+                           float pMaxDistance, int pLayerMask, QueryTriggerInteraction pTriggers) {
+    Flush();
+    const float length = glm::length(pDirection);
+    const float distance = std::min(pMaxDistance, Physics::MAX_RAY_DISTANCE);
+    if (!(length > 1e-12f) || !(distance > 0.f)) return false;
+    const glm::vec3 dir = pDirection / length;
+    const btVector3 from = bt::ToBt(pOrigin), to = bt::ToBt(pOrigin + dir * distance);
+    RayCallback callback(from, to, pLayerMask, WantTriggers(*this, pTriggers));
+    mWorld->rayTest(from, to, callback);
+    if (!callback.hasHit() || callback.Hit == nullptr) return false;
+    if (pHit != nullptr) {
+        pHit->point = bt::ToGlm(callback.m_hitPointWorld);
+        pHit->normal = glm::normalize(bt::ToGlm(callback.m_hitNormalWorld));
+        pHit->distance = callback.m_closestHitFraction * distance;
+        pHit->collider = callback.Hit;
+        pHit->rigidbody = callback.Hit->mBody;
+        pHit->transform = callback.Hit->transform();
+    }
+    return true;
+}
+
+int PhysicsWorld::OverlapSphere(const glm::vec3& pCenter, float pRadius, std::vector<Collider*>& pResults,
+                                int pLayerMask, QueryTriggerInteraction pTriggers) {
+    pResults.clear();
+    if (!(pRadius >= 0.f)) return 0;
+    Flush();
+    btSphereShape sphere(std::max(pRadius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt::ToBt(pCenter)));
+    OverlapCallback callback(&probe, pLayerMask, WantTriggers(*this, pTriggers), pResults);
+    mWorld->contactTest(&probe, callback);
+    return static_cast<int>(pResults.size());
+}
+
+} // namespace rk

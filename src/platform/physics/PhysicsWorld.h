@@ -1,0 +1,166 @@
+#pragma once
+
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
+
+#include <glm/vec3.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btOverlapFilterCallback;
+class btPersistentManifold;
+
+namespace rk {
+
+class Collider;
+class Joint;
+class Rigidbody;
+
+/// The Bullet world of the running engine: steps once per fixed step, keeps bodies and transforms in
+/// step, and raises trigger and collision events on the behaviours of the objects involved.
+class PhysicsWorld final : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    /// The running engine's world, created on first use; null (after one log line) without an engine.
+    static PhysicsWorld* Current();
+    /// The running engine's world if it exists already.
+    static PhysicsWorld* Find();
+
+    void OnFixedStep(float pDeltaTime) override;
+    /// One simulation step: follow kinematic bodies, step Bullet, write dynamic bodies back, raise events.
+    void Step(float pDeltaTime);
+    /// Builds what was added or changed since the last step (steps and queries do this themselves).
+    void Flush();
+
+    glm::vec3 gravity() const { return mGravity; }
+    void SetGravity(const glm::vec3& pGravity);
+    void IgnoreLayerCollision(int pA, int pB, bool pIgnore);
+    bool GetIgnoreLayerCollision(int pA, int pB) const;
+    bool queriesHitTriggers() const { return mQueriesHitTriggers; }
+    void SetQueriesHitTriggers(bool pHit) { mQueriesHitTriggers = pHit; }
+
+    bool Raycast(const glm::vec3& pOrigin, const glm::vec3& pDirection, RaycastHit* pHit, float pMaxDistance,
+                 int pLayerMask, QueryTriggerInteraction pTriggers);
+    int OverlapSphere(const glm::vec3& pCenter, float pRadius, std::vector<Collider*>& pResults,
+                      int pLayerMask, QueryTriggerInteraction pTriggers);
+
+    /// Steps simulated since the world was created.
+    int64_t StepCount() const { return mStepCount; }
+    /// The Bullet world (for diagnostics and benchmarks).
+    btDiscreteDynamicsWorld* bulletWorld() const { return mWorld.get(); }
+
+    /// What a Bullet object stands for (internal: the filter, queries and events read it).
+    struct Side {
+        Collider* collider = nullptr;
+        Rigidbody* body = nullptr;
+        int layer = 0;
+        bool trigger = false;
+        bool moving = false;
+        bool dynamic = false;
+    };
+    /// Describes a Bullet object; pChildIndex picks the collider of a compound body.
+    static Side Describe(const btCollisionObject* pObject, int pChildIndex);
+    /// True when the layer matrix and body kinds let the two sides meet.
+    bool ShouldPair(const Side& pA, const Side& pB) const;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class Joint;
+
+    enum class EventKind : uint8_t { Enter, Stay, Exit };
+    struct Pair {
+        int IdA = 0;
+        int IdB = 0;
+        Collider* A = nullptr;
+        Collider* B = nullptr;
+        ObjectHandle HandleA;
+        ObjectHandle HandleB;
+        bool Trigger = false;
+        btPersistentManifold* Manifold = nullptr;
+        bool operator<(const Pair& pOther) const {
+            return IdA != pOther.IdA ? IdA < pOther.IdA : IdB < pOther.IdB;
+        }
+        bool SameKey(const Pair& pOther) const { return IdA == pOther.IdA && IdB == pOther.IdB; }
+    };
+    struct Event {
+        Pair P;
+        EventKind Kind;
+        glm::vec3 VelocityA;
+        glm::vec3 VelocityB;
+        int Count;
+        glm::vec3 NormalToA[Collision::MAX_CONTACTS];
+        glm::vec3 PointOnA[Collision::MAX_CONTACTS];
+        glm::vec3 PointOnB[Collision::MAX_CONTACTS];
+        float Separation[Collision::MAX_CONTACTS];
+    };
+
+    // Membership, called by the components.
+    void AddCollider(Collider* pCollider);
+    void RemoveCollider(Collider* pCollider);
+    void MarkColliderDirty(Collider* pCollider);
+    void AddBody(Rigidbody* pBody);
+    void RemoveBody(Rigidbody* pBody);
+    void MarkBodyDirty(Rigidbody* pBody);
+    /// Re-adds a body whose kind or settings changed, keeping its joints.
+    void RefreshBody(Rigidbody* pBody);
+    void AddJoint(Joint* pJoint);
+    void RemoveJoint(Joint* pJoint);
+    void MarkJointDirty(Joint* pJoint);
+
+    void RebuildCollider(Collider* pCollider);
+    void RebuildBody(Rigidbody* pBody);
+    void BuildJoint(Joint* pJoint);
+    void DestroyConstraint(Joint* pJoint);
+    void ApplyBodySettings(Rigidbody* pBody);
+    void DetachStandalone(Collider* pCollider);
+    Rigidbody* FindBody(const Collider* pCollider) const;
+
+    void SyncBeforeStep();
+    void WriteBack();
+    void CollectPairs();
+    void RaiseEvents();
+    void Dispatch(const Event& pEvent);
+    /// Raises exits for every current pair of pCollider and forgets them.
+    bool HasPair(const Pair& pPair) const;
+    glm::vec3 VelocityOf(const Collider* pCollider) const;
+
+    std::unique_ptr<btCollisionConfiguration> mConfiguration;
+    std::unique_ptr<btCollisionDispatcher> mDispatcher;
+    std::unique_ptr<btBroadphaseInterface> mBroadphase;
+    std::unique_ptr<btConstraintSolver> mSolver;
+    std::unique_ptr<btDiscreteDynamicsWorld> mWorld;
+    std::unique_ptr<btOverlapFilterCallback> mFilter;
+
+    std::vector<Collider*> mColliders;
+    std::vector<Rigidbody*> mBodies; // outermost first
+    std::vector<Joint*> mJoints;
+    bool mStructureDirty = false;
+    bool mBodyOrderDirty = false;
+    bool mRefilter = false;
+
+    std::vector<Pair> mPairs;   // touching after the last step, sorted
+    std::vector<Pair> mScratch; // this step's pairs while they are collected
+    std::vector<Event> mEvents; // this step's events while they are raised
+    bool mRaising = false;
+
+    glm::vec3 mGravity{0.f, -9.81f, 0.f};
+    std::array<uint32_t, 32> mLayerMasks;
+    bool mQueriesHitTriggers = true;
+    int64_t mStepCount = 0;
+};
+
+} // namespace rk

@@ -1,0 +1,100 @@
+#include "SdkDoubleFixture.h"
+
+#include "sdkbridge/AndroidFunctionSwitchCalllback.h"
+#include "sdkbridge/AndroidZRBCommonCalllback.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace Zorbel;
+
+class JavaCallbacks : public test::SdkDoubleFixture {};
+
+TEST_F(JavaCallbacks, InitResultIsQueuedRunsOnceAndALaterAnswerFindsNothing) {
+    int ran = 0;
+    mNative->Init([&] { ++ran; });
+    Fire("init", "onInitFail\nonInitSuccess");
+    AwaitFired();
+    EXPECT_EQ(ran, 0) << "queued: nothing runs before the main thread drains";
+    EXPECT_TRUE(mLog->Contains("onInitFail"));
+    EXPECT_TRUE(mLog->Contains("onInitSuccess in AndroidProxyCallback"));
+    Drain();
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(ZRBSDKCallback::mInitCallback.IsSet());
+}
+
+TEST_F(JavaCallbacks, FocusEventsArriveOnTheMainThreadInOrderAndTheListenerIsKept) {
+    std::vector<bool> focus;
+    std::vector<std::thread::id> threads;
+    mNative->SetGameFocusListener([&](bool pFocused) {
+        focus.push_back(pFocused);
+        threads.push_back(std::this_thread::get_id());
+    });
+    mNative->Init();
+    Fire("init", "onPause\nonResume\npauseGame\nresumeGame");
+    AwaitFired();
+    EXPECT_TRUE(focus.empty());
+    Drain();
+    EXPECT_EQ(focus, (std::vector<bool>{false, true, false, true}));
+    for (auto id : threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_TRUE(ZRBSDKCallback::mGameFocusCallback.IsSet());
+}
+
+TEST_F(JavaCallbacks, InterstitialShowFail59LogsItsKindAndRunsTheCallbackOnce) {
+    int ran = 0;
+    mNative->Init();
+    ZRBSDKCallback::mInterAdCallback.Set([&] { ++ran; });
+    Fire("inter", "onShowFail|59|ready but cannot\nonClosed");
+    AwaitFired();
+    Drain();
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(mLog->Contains("iv show failed - AdIsReadyCannotShow"));
+}
+
+TEST_F(JavaCallbacks, RewardFalseThenTrueAndShowFailThenReward) {
+    std::vector<bool> rewards;
+    int showFailed = 0;
+    mNative->Init();
+    ZRBSDKCallback::mRewardCallback.Set([&](bool pIsReward) { rewards.push_back(pIsReward); });
+    Fire("reward", "onReward|no|0|false\nonReward|yes|0|true");
+    AwaitFired();
+    Drain();
+    EXPECT_EQ(rewards, std::vector<bool>{false}) << "one-shot: the second answer finds the slot empty";
+    EXPECT_TRUE(mLog->Contains("onReward, msg : no , code : 0 , isReward : False"));
+
+    rewards.clear();
+    ZRBSDKCallback::mRewardCallback.Set([&](bool pIsReward) { rewards.push_back(pIsReward); });
+    ZRBSDKCallback::mRewardShowFailedCallback.Set([&] { ++showFailed; });
+    Fire("reward", "onShowFail|58|not ready\nonReward|late|0|true");
+    AwaitFired();
+    Drain();
+    EXPECT_EQ(showFailed, 1);
+    EXPECT_EQ(rewards, std::vector<bool>{true}) << "a show failure leaves the reward callback stored";
+}
+
+TEST_F(JavaCallbacks, DirectCallbacksRunOnTheSdkThread) {
+    std::atomic<int> calls{0};
+    std::thread::id seen;
+    mNative->Init();
+    ZRBSDKCallback::SetZRBCommonCallback([&](CommonCallbackCode pCode, const std::string&) {
+        if (pCode == CommonCallbackCode::FirebaseOnlineParamGet_Succ) ++calls;
+        seen = std::this_thread::get_id();
+    });
+    Fire("common", "onCall|990001|ok\nonCall|990001|again");
+    AwaitFired();
+    EXPECT_EQ(calls, 1) << "direct and one-shot, without any drain";
+    EXPECT_NE(seen, std::this_thread::get_id());
+
+    std::vector<std::pair<FunctionType, bool>> switches;
+    ZRBSDKCallback::SetFunctionSwitchCalllback(
+        [&](FunctionType pKey, bool pOn) { switches.emplace_back(pKey, pOn); });
+    mNative->SetFunctionSwitchCalllback({FunctionType::Function_IA},
+                                        std::make_shared<AndroidFunctionSwitchCalllback>());
+    Fire("functionSwitch",
+         "onFunctionSwitchResult|Function_IA|true\nonFunctionSwitchResult|Function_IA|false");
+    AwaitFired();
+    EXPECT_EQ(switches, (std::vector<std::pair<FunctionType, bool>>{{FunctionType::Function_IA, true},
+                                                                    {FunctionType::Function_IA, false}}));
+    EXPECT_TRUE(ZRBSDKCallback::mFunctionSwitchCalllback.IsSet());
+}
