@@ -41,6 +41,11 @@ int CountObjects(const rk::Scene* pScene) {
 // default one. Without an SDK no advertisement can ever be shown, so advertising is switched off
 // before the bridge starts and every ad-gated flow goes on at once.
 bool SetUpSdk(const AppOptions& pOptions) {
+#ifdef __ANDROID__
+    // On a phone the SDK is always there, in the VM that loaded this library.
+    Zorbel::ZRBNativeInterface::SetInstance(
+        std::make_unique<Zorbel::ZRBNativeInterfaceAndroid>(pOptions.SdkPackage));
+#else
     if (!pOptions.SdkClassPath.empty()) {
         rk::JavaVmOptions vm;
         vm.ClassPath.push_back(pOptions.SdkClassPath);
@@ -52,6 +57,7 @@ bool SetUpSdk(const AppOptions& pOptions) {
             std::make_unique<Zorbel::ZRBNativeInterfaceAndroid>(pOptions.SdkPackage));
         rk::Log::Infof("roomkick: the SDK bridge speaks JNI to the Java SDK on {}", pOptions.SdkClassPath);
     }
+#endif
     Zorbel::ZRBSDKManager* sdk = Zorbel::ZRBSDKManager::Instance();
     if (!sdk->HasNativeSDK()) {
         sdk->SetIsNoAllAD(true);

@@ -1,5 +1,7 @@
 #include "platform/ui/UiTypes.h"
 
+#include "platform/ui/UiAnimProperties.h"
+
 #include "platform/assets/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -134,6 +136,7 @@ void RegisterUiTypes() {
         .Field("MoveThreshold", &Joystick::MoveThreshold)
         .Field("Background", &Joystick::Background)
         .Field("Handle", &Joystick::Handle);
+    RegisterUiAnimProperties();
 }
 
 } // namespace rk
