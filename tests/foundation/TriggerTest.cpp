@@ -18,15 +18,9 @@ protected:
         Steps(1);
     }
     void Subscribe() {
-        mTrigger->onTriggerEnter = [this](GameObject* pOther) {
-            mSeen.push_back("enter:" + pOther->name());
-        };
-        mTrigger->onTriggerStay = [this](GameObject* pOther) {
-            mSeen.push_back("stay:" + pOther->name());
-        };
-        mTrigger->onTriggerExit = [this](GameObject* pOther) {
-            mSeen.push_back("exit:" + pOther->name());
-        };
+        mTrigger->onTriggerEnter = [this](GameObject* pOther) { mSeen.push_back("enter:" + pOther->name()); };
+        mTrigger->onTriggerStay = [this](GameObject* pOther) { mSeen.push_back("stay:" + pOther->name()); };
+        mTrigger->onTriggerExit = [this](GameObject* pOther) { mSeen.push_back("exit:" + pOther->name()); };
     }
     void Visit(int pStepsInside) {
         mVisitor->transform()->SetPosition({0.f, 0.f, 0.f});

@@ -50,7 +50,8 @@ void Resources::RegisterLoader(std::type_index pType, Loader pLoader) {
 
 void Resources::ClearCache() {
     State().Cache.clear();
-    for (const auto& listener : State().ClearListeners) listener();
+    for (const auto& listener : State().ClearListeners)
+        listener();
 }
 
 void Resources::AddCacheListener(std::function<void()> pOnClear) {

@@ -62,7 +62,7 @@ void BindHandler(rk::JavaProxy& pProxy, const std::shared_ptr<AndroidZRBUserSour
 }
 
 void BindHandler(rk::JavaProxy& pProxy,
-          const std::shared_ptr<AndroidZRBUserSourceCalllbackWithCampaignName>& pHandler) {
+                 const std::shared_ptr<AndroidZRBUserSourceCalllbackWithCampaignName>& pHandler) {
     pProxy.On("onResult",
               [pHandler](bool pIsOrganic, const std::string& pSource, const std::string& pCampaign) {
                   pHandler->onResult(pIsOrganic, pSource, pCampaign);

@@ -18,7 +18,9 @@ namespace {
 // JNI function, so a leak shows up as soon as it outgrows the frame.
 class LocalFrame {
 public:
-    LocalFrame() : mEnv(JavaVm::Env()) { mPushed = mEnv != nullptr && mEnv->PushLocalFrame(CAPACITY) == JNI_OK; }
+    LocalFrame() : mEnv(JavaVm::Env()) {
+        mPushed = mEnv != nullptr && mEnv->PushLocalFrame(CAPACITY) == JNI_OK;
+    }
     ~LocalFrame() {
         if (mPushed) mEnv->PopLocalFrame(nullptr);
     }
