@@ -4,10 +4,6 @@
 
 namespace rk {
 
-namespace detail {
-void Orthonormalize(glm::vec3& pX, glm::vec3& pZ);
-}
-
 namespace {
 // Limit response of the ragdoll joints: a slightly soft cone, firm twist.
 constexpr float SOFTNESS = 0.8f;

@@ -4,10 +4,6 @@
 
 namespace rk {
 
-namespace detail {
-void Orthonormalize(glm::vec3& pX, glm::vec3& pZ);
-}
-
 namespace {
 constexpr float SOFTNESS = 0.9f;
 constexpr float BIAS = 0.3f;

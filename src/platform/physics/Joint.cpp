@@ -28,7 +28,6 @@ void Joint::Reconnect() {
 
 namespace detail {
 
-/// Makes pX a unit vector and pZ a unit vector perpendicular to it (any perpendicular when degenerate).
 void Orthonormalize(glm::vec3& pX, glm::vec3& pZ) {
     pX = glm::length(pX) > 1e-6f ? glm::normalize(pX) : glm::vec3(1.f, 0.f, 0.f);
     pZ -= pX * glm::dot(pX, pZ);

@@ -58,4 +58,10 @@ private:
     bool mDirty = false;
 };
 
+namespace detail {
+/// Makes pX a unit vector and pZ a unit vector perpendicular to it (any perpendicular when degenerate);
+/// the joints build their frames with it.
+void Orthonormalize(glm::vec3& pX, glm::vec3& pZ);
+} // namespace detail
+
 } // namespace rk
