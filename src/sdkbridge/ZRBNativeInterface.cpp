@@ -13,8 +13,8 @@ std::unique_ptr<ZRBNativeInterface>& Slot() {
     return sInstance;
 }
 
-// The build's own implementation. The Android build makes the JNI one here; every other target has no
-// native SDK.
+// The layer used when none was installed. The JNI layer lives in a library above this one, so the app
+// installs it (always on Android, on desktop when an SDK class path is given) before the bridge starts.
 std::unique_ptr<ZRBNativeInterface> CreatePlatformInterface() {
     return std::make_unique<ZRBNativeInterfaceDefault>();
 }

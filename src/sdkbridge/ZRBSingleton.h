@@ -25,7 +25,8 @@ public:
         if (T* found = mInstance.Get()) return found;
         rk::GameObject* host = rk::GameObject::Create(HostName());
         if (host == nullptr) return nullptr;
-        // Cached before it is added, so an OnInstanceCreate that reads Instance sees this component.
+        // Added to an inactive host and cached before activation runs its creation step, so an
+        // OnInstanceCreate that reads Instance sees this component.
         host->SetActive(false);
         T* component = host->AddComponent<T>();
         mInstance = component;

@@ -12,11 +12,33 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
+// The UTF-8 forms of the white space beyond ASCII: next line, no-break space, ogham space mark, the
+// typographic spaces, line and paragraph separators, narrow no-break, medium mathematical and ideographic
+// space. Files edited with East Asian input methods often carry the last one around values.
+constexpr std::string_view WIDE_BLANKS[] = {"\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80",
+                                            "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
+                                            "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+                                            "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9",
+                                            "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+
+// Bytes of white space at the front (pFront) or back of pText; 0 when it starts or ends otherwise. The
+// wide forms begin with a lead byte, so a match at the back is always a whole character.
+size_t BlankAt(std::string_view pText, bool pFront) {
+    if (pText.empty()) return 0;
+    if (IsBlank(pFront ? pText.front() : pText.back())) return 1;
+    for (std::string_view blank : WIDE_BLANKS) {
+        if (pText.size() < blank.size()) continue;
+        if ((pFront ? pText.substr(0, blank.size()) : pText.substr(pText.size() - blank.size())) == blank)
+            return blank.size();
+    }
+    return 0;
+}
+
 std::string_view Trim(std::string_view pText) {
-    while (!pText.empty() && IsBlank(pText.front()))
-        pText.remove_prefix(1);
-    while (!pText.empty() && IsBlank(pText.back()))
-        pText.remove_suffix(1);
+    while (const size_t n = BlankAt(pText, true))
+        pText.remove_prefix(n);
+    while (const size_t n = BlankAt(pText, false))
+        pText.remove_suffix(n);
     return pText;
 }
 

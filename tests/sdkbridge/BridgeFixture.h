@@ -52,8 +52,7 @@ protected:
         mNative = nullptr;
     }
 
-    /// Lines written at info level (the bridge's debug lines and the unconditional engine lines).
-    /// Plain and debug lines: the bridge's own lines and the engine-log lines written at debug level.
+    /// Info and debug lines: the bridge's own lines and the engine-log lines, at info or debug level.
     std::vector<std::string> InfoLines() const {
         std::vector<std::string> out;
         for (const auto& line : mLog->Lines())

@@ -431,3 +431,61 @@ TEST_F(ZRBNativeCallbackTest, OneShotSlotsRacingWithTheirAnswersDeliverEachListe
     EXPECT_GE(total, 1);
     EXPECT_EQ(runs[LISTENERS - 1].load(), 1) << "the last listener stored was answered";
 }
+
+// A one-shot callback that makes the next request at once (an interstitial closing straight into another
+// one) stores the new callback in its own slot while it runs; that new callback must survive and answer
+// the next event.
+TEST_F(ZRBNativeCallbackTest, AOneShotCallbackMayArmItsOwnSlotAgain) {
+    AndroidProxyCallback proxy;
+    AndroidInterADZRBAdCallback inter;
+    AndroidRewardADZRBAdCallback reward;
+    AndroidZRBCommonCalllback common;
+    AndroidZRBUserSourceCalllback source;
+    AndroidZRBUserSourceCalllbackWithCampaignName campaign;
+    struct Case {
+        const char* Name;
+        std::function<void(ZRBAction)> Arm;
+        std::function<void()> Event;
+    };
+    const Case cases[] = {
+        {"init", [](ZRBAction a) { ZRBSDKCallback::SetInitCallback(std::move(a)); },
+         [&] { proxy.onInitSuccess(); }},
+        {"interstitial", [](ZRBAction a) { ZRBSDKCallback::mInterAdCallback.Set(std::move(a)); },
+         [&] { inter.onClosed(); }},
+        {"reward", [](ZRBAction a) { ZRBSDKCallback::mRewardCallback.Set([a](bool) { a(); }); },
+         [&] { reward.onReward("m", 0, true); }},
+        {"reward show failed",
+         [](ZRBAction a) { ZRBSDKCallback::mRewardShowFailedCallback.Set(std::move(a)); },
+         [&] { reward.onShowFail(1, "x"); }},
+        {"common",
+         [](ZRBAction a) {
+             ZRBSDKCallback::SetZRBCommonCallback([a](CommonCallbackCode, const std::string&) { a(); });
+         },
+         [&] { common.onCall(990001, "x"); }},
+        {"user source",
+         [](ZRBAction a) {
+             ZRBSDKCallback::SetZRBUserSourceCallback([a](bool, const std::string&) { a(); });
+         },
+         [&] { source.onResult(true, "s"); }},
+        {"user source with campaign",
+         [](ZRBAction a) {
+             ZRBSDKCallback::SetZRBUserSourceCallback(
+                 [a](bool, const std::string&, const std::string&) { a(); });
+         },
+         [&] { campaign.onResult(true, "s", "c"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZRBSDKCallback::ClearAll();
+        std::vector<std::string> delivered;
+        c.Arm([&] {
+            delivered.push_back("first");
+            c.Arm([&] { delivered.push_back("second"); });
+        });
+        for (int answer = 0; answer < 3; ++answer) {
+            FromSDKThread(c.Event);
+            mEngine->StepFrame();
+        }
+        EXPECT_EQ(delivered, (std::vector<std::string>{"first", "second"}));
+    }
+}

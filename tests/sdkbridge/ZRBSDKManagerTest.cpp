@@ -217,6 +217,8 @@ TEST_F(ZRBSDKManagerTest, LevelReportsAndTheWinCounter) {
 TEST_F(ZRBSDKManagerTest, ReviewRule) {
     struct Case {
         const char* Name;
+        int FirstLevel;
+        int OtherLevel;
         int Logins;
         bool Popped;
         int Level;
@@ -224,17 +226,26 @@ TEST_F(ZRBSDKManagerTest, ReviewRule) {
         const char* Line;
     };
     const Case cases[] = {
-        {"first run at level 3", 1, false, 3, true, "pop first review"},
-        {"later run at level 3", 2, false, 3, true, "pop other review"},
-        {"many runs at level 3", 9, false, 3, true, "pop other review"},
-        {"before the first init", 0, false, 3, false, nullptr},
-        {"already shown", 1, true, 3, false, nullptr},
-        {"already shown, later run", 5, true, 3, false, nullptr},
-        {"another level", 1, false, 2, false, nullptr},
-        {"another level, later run", 3, false, 4, false, nullptr},
+        {"first run at level 3", 3, 3, 1, false, 3, true, "pop first review"},
+        {"later run at level 3", 3, 3, 2, false, 3, true, "pop other review"},
+        {"many runs at level 3", 3, 3, 9, false, 3, true, "pop other review"},
+        {"before the first init", 3, 3, 0, false, 3, false, nullptr},
+        {"already shown", 3, 3, 1, true, 3, false, nullptr},
+        {"already shown, later run", 3, 3, 5, true, 3, false, nullptr},
+        {"another level", 3, 3, 1, false, 2, false, nullptr},
+        {"another level, later run", 3, 3, 3, false, 4, false, nullptr},
+        // Each run kind asks at its own configured level.
+        {"first run at its own level", 2, 5, 1, false, 2, true, "pop first review"},
+        {"first run at the later runs' level", 2, 5, 1, false, 5, false, nullptr},
+        {"later run at its own level", 2, 5, 4, false, 5, true, "pop other review"},
+        {"later run at the first run's level", 2, 5, 4, false, 2, false, nullptr},
     };
+    const int firstLevel = StaticOtherConfig::FirstLoginPopLevel;
+    const int otherLevel = StaticOtherConfig::OtherLoginPopLevel;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        StaticOtherConfig::FirstLoginPopLevel = c.FirstLevel;
+        StaticOtherConfig::OtherLoginPopLevel = c.OtherLevel;
         mManager->SetLoginCount(c.Logins);
         mManager->SetHasPoppedReview(c.Popped);
         mNative->Calls.clear();
@@ -251,6 +262,8 @@ TEST_F(ZRBSDKManagerTest, ReviewRule) {
             EXPECT_FALSE(mManager->CheckReviewPop(c.Level)) << "once per installation";
         }
     }
+    StaticOtherConfig::FirstLoginPopLevel = firstLevel;
+    StaticOtherConfig::OtherLoginPopLevel = otherLevel;
 }
 
 TEST_F(ZRBSDKManagerTest, ReviewLinesIgnoreTheLogSwitchAndTheFlagReadsOnlyOne) {
@@ -299,6 +312,13 @@ TEST_F(ZRBSDKManagerTest, ForwardsReachTheSDKUnchanged) {
     };
     const Case cases[] = {
         {[](ZRBSDKManager& m) { m.HideBanner(); }, {"hideBannerAd"}},
+        // Argument defaults.
+        {[](ZRBSDKManager& m) { m.ShowInterstitialAd(ZRBIVAdPositionName::stage_end); },
+         {"showInterstitialAd(stage_end, IV1)"}},
+        {[](ZRBSDKManager& m) { m.ShowRewardAd(ZRBRVPositionName::speed_faster); },
+         {"SetShowSDKToast(False)", "showRewardAd(speed_faster, -1)"}},
+        {[](ZRBSDKManager& m) { m.ShowNative(nullptr); }, {"ShowNativeAd()"}},
+        {[](ZRBSDKManager& m) { m.Shake(3, 0.25f); }, {"shake(3, 0.25)"}},
         {[](ZRBSDKManager& m) { m.RemoveNative(); }, {"RemoveNativeAd"}},
         {[](ZRBSDKManager& m) { m.PurchasedRemoveAds(); }, {"PurchasedRemoveAds"}},
         {[](ZRBSDKManager& m) { m.IsReadyInterstitialAd(); }, {"isInterstitialAdReady"}},
@@ -377,6 +397,13 @@ TEST_F(ZRBSDKManagerTest, WithoutAnSDKEveryAdFlowGoesOnAtOnce) {
     EXPECT_EQ(reward, std::optional<bool>(true));
     EXPECT_FALSE(mManager->GetConfigBool(ZRBParamKey::LockEnemy));
     EXPECT_EQ(mManager->GetConfigStr(ZRBParamKey::SkinIDList), "8,5,11,12,13,10,14,2,6,1,7,9,4,3");
+}
+
+TEST_F(ZRBSDKManagerTest, AnInitCallbackThatRunsAtOnceAlreadyReadsTheDefaults) {
+    UseDefaultNative();
+    std::optional<std::string> skins;
+    mManager->InitSDK([&] { skins = mManager->GetConfigStr(ZRBParamKey::SkinIDList); });
+    EXPECT_EQ(skins, std::optional<std::string>("8,5,11,12,13,10,14,2,6,1,7,9,4,3"));
 }
 
 TEST_F(ZRBSDKManagerTest, AnInitCallbackThatAsksForInitAgainIsNotCountedTwice) {

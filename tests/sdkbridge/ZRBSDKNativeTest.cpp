@@ -1,5 +1,7 @@
 #include "BridgeFixture.h"
 
+#include "sdkbridge/AndroidInterADZRBAdCallback.h"
+#include "sdkbridge/AndroidRewardADZRBAdCallback.h"
 #include "sdkbridge/ZRBSDKNative.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +278,42 @@ TEST_F(ZRBSDKNativeTest, RequestsThatAnswerLaterFillTheRegistryFirst) {
     EXPECT_NE(mNative->UserSource, nullptr);
     EXPECT_NE(mNative->UserSourceCampaign, nullptr);
     EXPECT_NE(mNative->FunctionSwitch, nullptr);
+}
+
+TEST_F(ZRBSDKNativeTest, ASecondRequestBeforeTheAnswerReplacesTheFirstCallback) {
+    struct Case {
+        const char* Name;
+        std::function<void(ZRBSDKNative&, std::vector<std::string>&, const char*)> Request;
+        std::function<void()> Answer;
+    };
+    const Case cases[] = {
+        {"interstitial",
+         [](ZRBSDKNative& s, std::vector<std::string>& runs, const char* pWho) {
+             s.ShowInterstitialAd(ZRBIVAdPositionName::stage_end, [&runs, pWho] { runs.push_back(pWho); });
+         },
+         [] { AndroidInterADZRBAdCallback().onClosed(); }},
+        {"reward",
+         [](ZRBSDKNative& s, std::vector<std::string>& runs, const char* pWho) {
+             s.ShowRewardAd(ZRBRVPositionName::get_new_shoes, [&runs, pWho](bool) { runs.push_back(pWho); });
+         },
+         [] { AndroidRewardADZRBAdCallback().onReward("", 0, true); }},
+        {"reward show failure",
+         [](ZRBSDKNative& s, std::vector<std::string>& runs, const char* pWho) {
+             s.ShowRewardAd(ZRBRVPositionName::get_new_shoes, nullptr,
+                            [&runs, pWho] { runs.push_back(pWho); });
+         },
+         [] { AndroidRewardADZRBAdCallback().onShowFail(1, ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZRBSDKCallback::ClearAll();
+        std::vector<std::string> runs;
+        c.Request(mCore, runs, "first");
+        c.Request(mCore, runs, "second");
+        c.Answer();
+        mEngine->StepFrame();
+        EXPECT_EQ(runs, std::vector<std::string>{"second"});
+    }
 }
 
 TEST_F(ZRBSDKNativeTest, RewardAdsAlwaysPassNoItemCount) {

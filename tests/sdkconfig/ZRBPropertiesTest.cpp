@@ -34,6 +34,15 @@ TEST(ZRBPropertiesTest, ParseRules) {
          {{"app_name", "Kick"}}},
         {"inner blanks stay", "app name = Room Kick \n", {{"app name", "Room Kick"}}},
         {"utf-8 values", "app_name = 踢房间\n", {{"app_name", "踢房间"}}},
+        {"unicode white space is trimmed",
+         "\xE3\x80\x80"
+         "ad_appid\xC2\xA0=\xE2\x80\x83"
+         "123\xE3\x80\x80\r\n\xE3\x80\x80\xC2\x85\n",
+         {{"ad_appid", "123"}}},
+        {"unicode white space inside stays",
+         "app_name = Room\xE3\x80\x80Kick\n",
+         {{"app_name", "Room\xE3\x80\x80Kick"}}},
+        {"a lone continuation byte is no white space", "k = v\x80\n", {{"k", "v\x80"}}},
         {"empty text", "", {}},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,10 @@
 #include "SdkDoubleFixture.h"
 
 #include "sdkbridge/AndroidFunctionSwitchCalllback.h"
+#include "sdkbridge/AndroidInterADZRBAdCallback.h"
 #include "sdkbridge/AndroidZRBCommonCalllback.h"
+#include "sdkbridge/AndroidZRBUserSourceCalllback.h"
+#include "sdkbridge/AndroidZRBUserSourceCalllbackWithCampaignName.h"
 
 #include <atomic>
 #include <thread>
@@ -97,4 +100,68 @@ TEST_F(JavaCallbacks, DirectCallbacksRunOnTheSdkThread) {
     EXPECT_EQ(switches, (std::vector<std::pair<FunctionType, bool>>{{FunctionType::Function_IA, true},
                                                                     {FunctionType::Function_IA, false}}));
     EXPECT_TRUE(ZRBSDKCallback::mFunctionSwitchCalllback.IsSet());
+}
+
+// Each method of each Java interface, called by the SDK's thread through the proxy, reaches its own
+// handler with its arguments: the handler's line is written at once, and the effect is queued for the
+// main thread only where that method delivers through the queue.
+TEST_F(JavaCallbacks, EveryJavaMethodReachesItsHandlerWithItsArguments) {
+    mNative->Init();
+    mNative->setVideoAdCallback(std::make_shared<AndroidInterADZRBAdCallback>());
+    mNative->SetUserSourceCallback(std::make_shared<AndroidZRBUserSourceCalllback>());
+    mNative->SetUserSourceCallback(std::make_shared<AndroidZRBUserSourceCalllbackWithCampaignName>());
+    struct Case {
+        const char* Slot;
+        const char* Script;
+        const char* Line;
+        bool Queued;
+    };
+    const Case cases[] = {
+        {"init", "onInitSuccess", "onInitSuccess in AndroidProxyCallback", true},
+        {"init", "onInitFail", "onInitFail", true},
+        {"init", "onPause", "onPause", true},
+        {"init", "onResume", "onResume", true},
+        {"init", "pauseGame", "pauseGame", true},
+        {"init", "resumeGame", "resumeGame", true},
+        {"banner", "onClosed", "onClosed", false},
+        {"banner", "onClicked", "onClicked", false},
+        {"banner", "onSkip", "onSkip", false},
+        {"banner", "onLoaded", "onLoaded", false},
+        {"banner", "onShow", "onShow", false},
+        {"banner", "onLoadFail|3|no fill", "onLoadFail, code : 3 , msg : no fill", false},
+        {"banner", "onShowFail|-2|gone", "onShowFail, code : -2 , msg : gone", false},
+        {"inter", "onClosed", "onClosed", true},
+        {"inter", "onClicked", "onClicked", false},
+        {"inter", "onSkip", "onSkip", false},
+        {"inter", "onLoaded", "onLoaded", false},
+        {"inter", "onShow", "onShow", false},
+        {"inter", "onLoadFail|3|no fill", "onLoadFail", false},
+        {"inter", "onShowFail|58|not ready", "iv show failed - AdIsNotReady", true},
+        {"video", "onShowFail|57|real", "iv show failed - AdShowFailReal", true},
+        {"reward", "onClosed", "AndroidRewardADZRBAdCallback onClosed", false},
+        {"reward", "onClicked", "AndroidRewardADZRBAdCallback onClicked", true},
+        {"reward", "onSkip", "AndroidRewardADZRBAdCallback onSkip", false},
+        {"reward", "onLoaded", "AndroidRewardADZRBAdCallback onLoaded", false},
+        {"reward", "onShow", "AndroidRewardADZRBAdCallback onShow", false},
+        {"reward", "onLoadFail|4|m", "AndroidRewardADZRBAdCallback onLoadFail, code : 4 , msg : m", false},
+        {"reward", "onShowFail|5|n", "AndroidRewardADZRBAdCallback onShowFail, code : 5 , msg : n", true},
+        {"reward", "onReward|ok|7|true", "onReward, msg : ok , code : 7 , isReward : True", true},
+        {"common", "onCall|990002|late", "ZRBCallback onCall, code : 990002 , msg : late", false},
+        {"userSource", "onResult|true|store", "ZRBCallback onCall, isOrganic : True , userSource : store",
+         false},
+        {"userSourceWithType", "onResult|false|ads|spring",
+         "ZRBCallback onCall, isOrganic : False , userSource : ads , campaignName : spring", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Slot << " " << c.Script);
+        rk::MainThreadQueue::Instance().Clear();
+        mLog->Clear();
+        Fire(c.Slot, c.Script);
+        AwaitFired();
+        const auto lines = mLog->Texts(rk::LogLevel::Info);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.Line);
+        EXPECT_EQ(rk::MainThreadQueue::Instance().Pending(), c.Queued ? 1u : 0u);
+        EXPECT_TRUE(Errors().empty());
+    }
 }

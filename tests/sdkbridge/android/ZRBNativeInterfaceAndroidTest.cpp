@@ -1,5 +1,10 @@
 #include "SdkDoubleFixture.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/device/Device.h"
+#include "platform/ui/RectTransform.h"
+
 #include "sdkbridge/AndroidBannerADZRBAdCallback.h"
 #include "sdkbridge/AndroidFunctionSwitchCalllback.h"
 #include "sdkbridge/AndroidInterADZRBAdCallback.h"
@@ -301,4 +306,38 @@ TEST_F(NativeAndroidCalls, AMissingEntryObjectFailsEveryCallInTheGuardedWay) {
     missing.Init();
     EXPECT_GE(Errors().size(), 3u);
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(NativeAndroidCalls, NativeAdRectangleIsSentInScreenPixelsFromTheTopEdge) {
+    // A 400 x 200 rectangle whose top-left corner is at (100, 900) and bottom-right at (500, 700).
+    auto object = rk::GameObject::CreateDetached("NativeAdArea");
+    rk::RectTransform* rect = rk::RectTransform::Of(object.get());
+    rect->SetPivot({0.f, 0.f});
+    rect->SetSizeDelta({400.f, 200.f});
+    object->transform()->SetPosition({100.f, 700.f, 0.f});
+    rk::Device::SetScreenSize({1080, 1920});
+    // A camera-drawn interface goes through the camera's projection; here one that doubles every point.
+    static int sCameraStandIn = 0;
+    auto* camera = reinterpret_cast<rk::Camera*>(&sCameraStandIn);
+    ZRBNativeInterfaceAndroid::SetScreenPointConverter([camera](rk::Camera* pCam, const glm::vec3& pWorld) {
+        EXPECT_EQ(pCam, camera);
+        return glm::vec2(pWorld.x, pWorld.y) * 2.f;
+    });
+    struct Case {
+        rk::Camera* Cam;
+        const char* Call;
+    };
+    const Case cases[] = {
+        {nullptr,
+         R"(showNative(String "Native_Stage_Fail", float 100.0, float 1020.0, float 400.0, float 200.0))"},
+        {camera,
+         R"(showNative(String "Native_Stage_Fail", float 200.0, float 120.0, float 800.0, float 400.0))"},
+    };
+    for (const Case& c : cases) {
+        mNative->ShowNativeAd(rect, c.Cam, "Native_Stage_Fail");
+        EXPECT_EQ(TakeCalls(), std::vector<std::string>{c.Call});
+    }
+    ZRBNativeInterfaceAndroid::SetScreenPointConverter(nullptr);
+    rk::Device::ResetForTests();
+    EXPECT_TRUE(Errors().empty());
 }
