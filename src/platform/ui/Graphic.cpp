@@ -23,6 +23,8 @@ Color Graphic::drawColor() const {
 }
 
 int Graphic::StencilDepth() const {
+    // FIXME: this upward walk (a dynamic_cast per component per ancestor) runs for every graphic every
+    // frame and is most of the UI's frame cost in bench/ui; the layout walk could hand the depth down.
     // Counting stops at the nearest canvas that sorts on its own, or at the root canvas.
     const GameObject* stop = nullptr;
     for (const GameObject* go = gameObject(); go != nullptr; go = go->parent())
