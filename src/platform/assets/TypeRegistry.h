@@ -308,6 +308,7 @@ struct Codec<Ref<T>> {
         }
         const std::string where = pCtx.Where.Describe();
         return [path, named, component, where](Ref<T>& pTarget, ResolveContext& pRc) {
+            static_cast<void>(named); // object and transform references need no component type
             GameObject* owner = pRc.Owner;
             Ref<T>* target = &pTarget;
             // Targets may be built after the field is set, so resolution waits for the whole tree.
