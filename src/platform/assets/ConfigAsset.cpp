@@ -5,21 +5,11 @@ namespace rk {
 bool LoadJsonInto(const std::string& pPath, const StructType& pType, void* pTarget) {
     auto file = Resources::FindFile(pPath, {".json"});
     if (!file) return false;
-    auto text = Resources::ReadFile(*file);
-    if (!text) {
-        Log::Errorf("{}: the file cannot be read", pPath);
-        return false;
-    }
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Errorf("{}: malformed JSON: {}", pPath, e.what());
-        return false;
-    }
+    auto json = ReadContentJson(*file, pPath);
+    if (!json) return false;
     CompileContext ctx;
     ctx.Where.File = pPath;
-    FieldOp op = detail::CompileStruct(pType, json, ctx);
+    FieldOp op = detail::CompileStruct(pType, *json, ctx);
     if (!op) {
         ContentBuilder::Report(pType.Name + " '" + pPath + "' cannot be loaded:", ctx.Errors);
         return false;
