@@ -1,12 +1,14 @@
 // Loads every shipped content file the way the game does and reports what does not load.
 // Usage: rk_validate_content [CONTENT_DIR]; exit status 0 when everything loads.
 #include "app/Registration.h"
+#include "platform/assets/ConfigAsset.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "sdkconfig/ZRBLoadPropertiesConfig.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -49,6 +51,26 @@ int main(int argc, char** argv) {
             }
             if (rk::GameObject* go = rk::Object::Instantiate(tmpl)) rk::Object::DestroyImmediate(go);
         }
+    }
+
+    // Configuration assets: the game would quietly play with defaults when one does not load.
+    for (const rk::RequiredConfigAsset& asset : rk::RequiredConfigAssets()) {
+        ++checked;
+        if (!rk::Resources::FindFile(asset.Path, {".json"}))
+            rk::Log::Errorf("validator: configuration asset '{}' is missing ({}.json)", asset.Path,
+                            asset.Path);
+        else if (rk::Resources::LoadByType(asset.Type, asset.Path) == nullptr)
+            rk::Log::Errorf("validator: configuration asset '{}' does not load", asset.Path);
+    }
+
+    // The SDK's configuration of each region: an empty table would leave every remote value at its default.
+    for (const char* region : {Zorbel::ZRBLoadPropertiesConfig::zorbelconfigPathGB,
+                               Zorbel::ZRBLoadPropertiesConfig::zorbelconfigPathCN}) {
+        ++checked;
+        const std::string path = Zorbel::ZRBLoadPropertiesConfig::ConfigPathForRegion(
+            std::string_view(region).substr(0, std::string_view(region).size() - 1));
+        if (Zorbel::ZRBLoadPropertiesConfig::GetAllFromProperties(path).empty())
+            rk::Log::Errorf("validator: the SDK configuration '{}' is missing or has no entries", path);
     }
 
     // Scenes: every scene of the build must load.

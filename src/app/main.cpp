@@ -19,6 +19,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -114,6 +117,16 @@ int main(int argc, char** argv) {
     rk::Resources::SetContentRoot(options.ContentDir);
     rk::InstallContentLoaders();
     RegisterAllTypes();
+    // A scene that cannot be built leaves the run on the scene before it (the start-up scene, when the
+    // level scene is broken), which would otherwise end as a successful run.
+    std::optional<std::string> failedScene;
+    rk::SceneManager::SetBuilder(
+        [build = rk::SceneManager::GetBuilder(), &failedScene](
+            const std::string& pName, std::vector<std::unique_ptr<rk::GameObject>>& pRoots) {
+            if (build && build(pName, pRoots)) return true;
+            if (!failedScene) failedScene = pName;
+            return false;
+        });
     rk::PlayerPrefs::Open((std::filesystem::path(options.DataDir) / "prefs.db").string());
 
     rk::Engine engine(rk::EngineOptions{.FixedFrameSeconds = 1.0 / 60.0, .Seed = options.Seed});
@@ -138,7 +151,7 @@ int main(int argc, char** argv) {
     const bool paced = !options.SdkClassPath.empty();
     const auto start = std::chrono::steady_clock::now();
     const std::chrono::duration<double> frameLength(engine.Options().FixedFrameSeconds);
-    for (int64_t i = 0; i < frames; ++i) {
+    for (int64_t i = 0; i < frames && !failedScene; ++i) {
         engine.StepFrame();
         if (paced)
             std::this_thread::sleep_until(start +
@@ -152,5 +165,10 @@ int main(int argc, char** argv) {
     std::printf("roomkick: headless, scene '%s', %lld frames, %.2f s game time, %d objects, %.3f s wall\n",
                 scene->name().c_str(), static_cast<long long>(rk::Time::frameCount()), rk::Time::time(),
                 CountObjects(scene) + CountObjects(engine.PersistentScene()), wall);
+    if (failedScene) {
+        rk::Log::Errorf("roomkick: the scene '{}' could not be loaded; the run stops with an error",
+                        *failedScene);
+        return 1;
+    }
     return 0;
 }

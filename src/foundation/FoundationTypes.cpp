@@ -23,5 +23,6 @@ void RegisterFoundationTypes() {
         .Field("Level2to7RandomRoles", &GameConfig::Level2to7RandomRoles)
         .Field("LevelGuides", &GameConfig::LevelGuides)
         .Field("LevelNames", &GameConfig::LevelNames);
+    rk::RequireConfigAsset("GameConfig", typeid(GameConfig));
     RegisterLanguageConfigTypes();
 }

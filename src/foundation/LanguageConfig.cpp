@@ -64,4 +64,5 @@ void RegisterLanguageConfigTypes() {
         .Field("IsDebug", &LanguageConfig::IsDebug)
         .Field("DebugLang", &LanguageConfig::DebugLang)
         .Field("Items", &LanguageConfig::Items);
+    rk::RequireConfigAsset("LanguageConfig", typeid(LanguageConfig));
 }

@@ -84,18 +84,33 @@ TEST_F(GameConfigTest, TwoAccessesLoadTheAssetOnce) {
 }
 
 TEST_F(GameConfigTest, BrokenOrMissingAssetFallsBackToDefaultsWithAnError) {
-    const char* files[] = {nullptr, R"({ "TotalRole": "many" })", R"({ "Unknown": 1 })", "{ not json"};
-    for (const char* file : files) {
+    struct Case {
+        const char* File;
+        /// A fragment of the error line beyond the asset's name ("" for none).
+        const char* Fragment;
+    };
+    const Case cases[] = {
+        {nullptr, ""},
+        {R"({ "TotalRole": "many" })", "field 'TotalRole'"},
+        {R"({ "Unknown": 1 })", "field 'Unknown'"},
+        {"{ not json", "malformed JSON"},
+        // The parser refuses a number beyond a double with an exception of its own kind.
+        {R"({ "TotalRole": 3, "PlayerHP": 1e999 })", "field 'PlayerHP'"},
+        {R"({ "PlayerHP": 1e10 })", "field 'PlayerHP'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File ? c.File : "missing");
         GameConfig::Reset();
         rk::Resources::ClearCache();
         fs::remove(mRoot / "GameConfig.json");
-        if (file != nullptr) Write(file);
+        if (c.File != nullptr) Write(c.File);
         rk::LogCapture log;
         const GameConfig* config = GameConfig::Instance();
         ASSERT_NE(config, nullptr);
         EXPECT_EQ(config->TotalRole, 0);
         EXPECT_EQ(config->PlayerHP, 7);
-        EXPECT_TRUE(log.Contains("GameConfig")) << (file ? file : "missing");
+        EXPECT_TRUE(log.Contains("GameConfig"));
+        EXPECT_TRUE(log.Contains(c.Fragment));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/assets/ContentJson.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
 #include "platform/assets/TypeRegistry.h"
@@ -16,18 +17,10 @@ template <class T>
 std::shared_ptr<Asset> LoadJsonAsset(const std::string& pPath, const char* pWhat) {
     auto file = Resources::FindFile(pPath, {".json"});
     if (!file) return nullptr;
-    auto text = Resources::ReadFile(*file);
-    if (!text) {
-        Log::Errorf("{} '{}': the file cannot be read", pWhat, pPath);
-        return nullptr;
-    }
-    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-        Log::Errorf("{} '{}': the file is not valid JSON", pWhat, pPath);
-        return nullptr;
-    }
+    auto json = ReadContentJson(*file, pPath);
+    if (!json) return nullptr;
     std::vector<std::string> errors;
-    auto asset = T::Parse(json, pPath, errors);
+    auto asset = T::Parse(*json, pPath, errors);
     if (asset == nullptr) {
         ContentBuilder::Report(std::string(pWhat) + " '" + pPath + "' failed to load:", errors);
         return nullptr;

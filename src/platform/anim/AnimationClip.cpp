@@ -1,10 +1,13 @@
 #include "platform/anim/AnimationClip.h"
 
+#include "platform/assets/ContentJson.h"
 #include "platform/core/Transform.h"
 
 #include <glm/common.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace rk {
 
@@ -40,7 +43,8 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const nlohmann::json& pJson,
     auto clip = std::make_shared<AnimationClip>();
     for (const auto& [key, value] : pJson.items()) {
         if (key == "length") {
-            if (!value.is_number() || value.get<double>() < 0)
+            if (!value.is_number() || value.get<double>() < 0 ||
+                value.get<double>() > static_cast<double>(std::numeric_limits<float>::max()))
                 fail("length", "expected a number of seconds >= 0");
             else
                 clip->Length = value.get<float>();
@@ -63,9 +67,14 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const nlohmann::json& pJson,
             continue;
         }
         AnimTrack track;
-        track.Path = t.value("path", "");
-        const std::string property =
-            t.contains("property") && t["property"].is_string() ? t["property"].get<std::string>() : "";
+        const std::optional<std::string> path = StringMember(t, "path", "");
+        const std::optional<std::string> named = StringMember(t, "property", "");
+        if (!path || !named) {
+            fail(field + (path ? ".property" : ".path"), "expected a string");
+            continue;
+        }
+        track.Path = *path;
+        const std::string& property = *named;
         size_t width = 1;
         if (t.contains("component")) {
             if (!t["component"].is_string()) {
@@ -110,9 +119,19 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const nlohmann::json& pJson,
                 break;
             }
             AnimKey out;
-            out.Time = key[0].get<float>();
+            float numbers[4] = {};
+            for (size_t c = 0; c <= width && ok; ++c) {
+                const double value = key[c].get<double>();
+                ok = std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+                numbers[c] = ok ? static_cast<float>(value) : 0.f;
+            }
+            if (!ok) {
+                fail(field + ".keys[" + std::to_string(k) + "]", "a number does not fit a float");
+                break;
+            }
+            out.Time = numbers[0];
             for (size_t c = 0; c < width; ++c)
-                out.Value[static_cast<int>(c)] = key[c + 1].get<float>();
+                out.Value[static_cast<int>(c)] = numbers[c + 1];
             if (track.Kind == AnimTrackKind::LocalRotation) {
                 const glm::quat q = Transform::EulerToQuat(glm::vec3(out.Value));
                 out.Value = {q.x, q.y, q.z, q.w};

@@ -1,6 +1,9 @@
 #include "platform/anim/AnimatorController.h"
 
+#include "platform/assets/ContentJson.h"
 #include "platform/assets/Resources.h"
+
+#include <cmath>
 
 namespace rk {
 
@@ -58,7 +61,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::js
             if (p.is_string())
                 name = p.get<std::string>();
             else if (p.is_object() && p.contains("name") && p["name"].is_string() &&
-                     p.value("type", "Trigger") == "Trigger")
+                     StringMember(p, "type", "Trigger") == "Trigger")
                 name = p["name"].get<std::string>();
             if (name.empty())
                 fail("field 'parameters[" + std::to_string(i) + "]'", "expected a trigger name");
@@ -69,8 +72,13 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::js
     }
     for (const nlohmann::json& l : pJson["layers"]) {
         AnimatorLayer layer;
-        layer.Name = l.is_object() ? l.value("name", "Base Layer") : "";
+        const std::optional<std::string> layerName = StringMember(l, "name", "Base Layer");
+        layer.Name = l.is_object() && layerName ? *layerName : "";
         const std::string layerWhere = "layer '" + layer.Name + "'";
+        if (l.is_object() && !layerName) {
+            fail(layerWhere + ", field 'name'", "expected a string");
+            continue;
+        }
         if (!l.is_object() || !l.contains("states") || !l["states"].is_array() || l["states"].empty()) {
             fail(layerWhere, "a layer needs a non-empty \"states\" list");
             continue;
@@ -87,7 +95,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::js
             state.NameHash = AnimatorStringToHash(state.Name);
             const std::string stateWhere = layerWhere + ", state '" + state.Name + "'";
             if (s.contains("speed")) {
-                if (!s["speed"].is_number())
+                if (!s["speed"].is_number() || std::abs(s["speed"].get<double>()) > 1e9)
                     fail(stateWhere + ", field 'speed'", "expected a number");
                 else
                     state.Speed = s["speed"].get<float>();
@@ -121,7 +129,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::js
                 layer.DefaultState = found;
         }
         const nlohmann::json transitions = l.value("transitions", nlohmann::json::array());
-        for (size_t i = 0; i < transitions.size(); ++i) {
+        if (!transitions.is_array()) fail(layerWhere + ", field 'transitions'", "expected a list");
+        for (size_t i = 0; transitions.is_array() && i < transitions.size(); ++i) {
             const nlohmann::json& t = transitions[i];
             const std::string where = layerWhere + ", transitions[" + std::to_string(i) + "]";
             if (!t.is_object()) {
@@ -129,7 +138,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::js
                 continue;
             }
             AnimatorTransition tr;
-            const std::string from = t.value("from", "Any State");
+            const std::string from = StringMember(t, "from", "Any State").value_or("");
             tr.From = from == "Any State" ? ANY_STATE : findState(from);
             tr.To = t.contains("to") && t["to"].is_string() ? findState(t["to"].get<std::string>()) : -2;
             if (tr.From == -2) fail(where + ", field 'from'", "'" + from + "' is no state of the layer");
@@ -141,7 +150,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::js
                 if (tr.Trigger < 0) fail(where + ", field 'trigger'", "names no parameter of the controller");
             }
             if (t.contains("exitTime") && !t["exitTime"].is_null()) {
-                if (!t["exitTime"].is_number()) {
+                if (!t["exitTime"].is_number() || std::abs(t["exitTime"].get<double>()) > 1e9) {
                     fail(where + ", field 'exitTime'", "expected a normalised time");
                 } else {
                     tr.HasExitTime = true;
@@ -149,7 +158,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::js
                 }
             }
             if (t.contains("duration")) {
-                if (!t["duration"].is_number() || t["duration"].get<double>() < 0)
+                if (!t["duration"].is_number() || t["duration"].get<double>() < 0 ||
+                    t["duration"].get<double>() > 1e9)
                     fail(where + ", field 'duration'", "expected seconds >= 0");
                 else
                     tr.Duration = t["duration"].get<float>();

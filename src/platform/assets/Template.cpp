@@ -1,5 +1,6 @@
 #include "platform/assets/Template.h"
 
+#include "platform/assets/ContentJson.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -31,6 +32,8 @@ std::string NodeName(const nlohmann::json& pJson) {
 }
 
 // Templates being compiled right now, innermost last: a template that includes itself would never end.
+// The chain is also bounded, since each template's compile recurses inside the one that includes it.
+constexpr size_t MAX_TEMPLATE_NESTING = 16;
 std::vector<std::string>& CompileStack() {
     static std::vector<std::string> sStack;
     return sStack;
@@ -100,7 +103,7 @@ bool CompileField(const ComponentType& pType, const std::string& pKey, const nlo
 
 bool CompileComponent(const nlohmann::json& pJson, CompileContext& pCtx, ComponentRecipe& pOut) {
     if (!pJson.is_object() || !pJson.contains("type") || !pJson["type"].is_string()) {
-        pCtx.Fail("a component is an object with a \"type\" string, got " + pJson.dump());
+        pCtx.Fail("a component is an object with a \"type\" string, got " + JsonExcerpt(pJson));
         return false;
     }
     const std::string typeName = pJson["type"].get<std::string>();
@@ -205,7 +208,8 @@ bool CompileOverrides(const nlohmann::json& pList, CompileContext& pCtx, NodeRec
     const std::string path = pCtx.Where.ObjectPath;
     for (const auto& entry : pList) {
         if (!entry.is_object()) {
-            pCtx.Fail("an override is an object {\"path\": ..., \"type\": ..., fields}, got " + entry.dump());
+            pCtx.Fail("an override is an object {\"path\": ..., \"type\": ..., fields}, got " +
+                      JsonExcerpt(entry));
             ok = false;
             continue;
         }
@@ -214,7 +218,7 @@ bool CompileOverrides(const nlohmann::json& pList, CompileContext& pCtx, NodeRec
         if ((pathIt != entry.end() && !pathIt->is_string()) ||
             (typeIt != entry.end() && !typeIt->is_string())) {
             pCtx.Where.Field = "overrides";
-            pCtx.Fail("an override's \"path\" and \"type\" are strings, got " + entry.dump());
+            pCtx.Fail("an override's \"path\" and \"type\" are strings, got " + JsonExcerpt(entry));
             pCtx.Where.Field.clear();
             ok = false;
             continue;
@@ -388,20 +392,6 @@ GameObject* Object::Instantiate(const std::shared_ptr<const Template>& pTemplate
 
 namespace {
 
-std::optional<nlohmann::json> ReadJson(const std::filesystem::path& pFile, const std::string& pPath) {
-    auto text = Resources::ReadFile(pFile);
-    if (!text) {
-        Log::Errorf("{}: the file cannot be read", pPath);
-        return std::nullopt;
-    }
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Errorf("{}: malformed JSON: {}", pPath, e.what());
-        return std::nullopt;
-    }
-}
-
 std::shared_ptr<Asset> LoadTemplate(const std::string& pPath) {
     auto file = Resources::FindFile(pPath, {".json"});
     if (!file) return nullptr;
@@ -410,7 +400,12 @@ std::shared_ptr<Asset> LoadTemplate(const std::string& pPath) {
         Log::Errorf("{}: the template includes itself", pPath);
         return nullptr;
     }
-    auto json = ReadJson(*file, pPath);
+    if (stack.size() >= MAX_TEMPLATE_NESTING) {
+        Log::Errorf("{}: templates nest deeper than {} levels (included by '{}')", pPath,
+                    MAX_TEMPLATE_NESTING, stack.back());
+        return nullptr;
+    }
+    auto json = ReadContentJson(*file, pPath);
     if (!json) return nullptr;
     stack.push_back(pPath);
     std::vector<std::string> errors;
@@ -473,7 +468,7 @@ bool BuildScene(const std::string& pName, std::vector<std::unique_ptr<GameObject
             Log::Errorf("scene '{}' is not in the content ({}.json)", pName, path);
             return false;
         }
-        auto json = ReadJson(*file, path);
+        auto json = ReadContentJson(*file, path);
         if (!json) return false;
         CompileContext ctx;
         ctx.Where.File = path;
@@ -528,7 +523,7 @@ void InstallContentLoaders() {
     SceneManager::SetBuilder(BuildScene);
     std::vector<std::string> scenes;
     if (auto file = Resources::FindFile("Scenes/Build", {".json"})) {
-        auto json = ReadJson(*file, "Scenes/Build");
+        auto json = ReadContentJson(*file, "Scenes/Build");
         if (json && json->is_object() && json->contains("scenes") && (*json)["scenes"].is_array()) {
             for (const auto& name : (*json)["scenes"])
                 if (name.is_string()) scenes.push_back(name.get<std::string>());

@@ -10,12 +10,30 @@
 
 namespace rk {
 
+namespace {
+
+// Names come from the file and can be any length; a message quotes the start and the end of a long one.
+std::string Shortened(const std::string& pText) {
+    constexpr size_t KEEP = 60;
+    if (pText.size() <= 2 * KEEP + 3) return pText;
+    size_t head = KEEP;
+    size_t tail = pText.size() - KEEP;
+    // Cut only between UTF-8 characters.
+    while (head > 0 && (static_cast<unsigned char>(pText[head]) & 0xC0) == 0x80)
+        --head;
+    while (tail < pText.size() && (static_cast<unsigned char>(pText[tail]) & 0xC0) == 0x80)
+        ++tail;
+    return pText.substr(0, head) + "..." + pText.substr(tail);
+}
+
+} // namespace
+
 std::string LoadLocation::Describe() const {
-    std::string out = File.empty() ? std::string("<content>") : File;
+    std::string out = File.empty() ? std::string("<content>") : Shortened(File);
     out += ": ";
-    if (!ObjectPath.empty()) out += "object '" + ObjectPath + "', ";
-    if (!Component.empty()) out += "component '" + Component + "', ";
-    if (!Field.empty()) out += "field '" + Field + "', ";
+    if (!ObjectPath.empty()) out += "object '" + Shortened(ObjectPath) + "', ";
+    if (!Component.empty()) out += "component '" + Shortened(Component) + "', ";
+    if (!Field.empty()) out += "field '" + Shortened(Field) + "', ";
     return out;
 }
 
@@ -100,7 +118,7 @@ bool ReadNumber(const nlohmann::json& pValue, double& pOut, CompileContext& pCtx
 bool ReadInteger(const nlohmann::json& pValue, int64_t& pOut, CompileContext& pCtx) {
     if (pValue.is_number_unsigned() &&
         pValue.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-        pCtx.Fail("the number " + pValue.dump() + " does not fit the field");
+        pCtx.Fail("the number " + JsonExcerpt(pValue) + " does not fit the field");
         return false;
     }
     if (pValue.is_number_integer()) {
@@ -113,7 +131,7 @@ bool ReadInteger(const nlohmann::json& pValue, int64_t& pOut, CompileContext& pC
             pOut = static_cast<int64_t>(d);
             return true;
         }
-        pCtx.Fail("expected a whole number, got " + pValue.dump());
+        pCtx.Fail("expected a whole number, got " + JsonExcerpt(pValue));
         return false;
     }
     pCtx.Fail("expected a whole number, got " + JsonKind(pValue));
@@ -124,17 +142,22 @@ bool ReadFloats(const nlohmann::json& pValue, float* pOut, size_t pMin, size_t p
                 CompileContext& pCtx) {
     if (!pValue.is_array() || pValue.size() < pMin || pValue.size() > pMax) {
         pCtx.Fail(pMin == pMax
-                      ? "expected a list of " + std::to_string(pMin) + " numbers, got " + pValue.dump()
+                      ? "expected a list of " + std::to_string(pMin) + " numbers, got " + JsonExcerpt(pValue)
                       : "expected a list of " + std::to_string(pMin) + " to " + std::to_string(pMax) +
-                            " numbers, got " + pValue.dump());
+                            " numbers, got " + JsonExcerpt(pValue));
         return false;
     }
     for (size_t i = 0; i < pValue.size(); ++i) {
         if (!pValue[i].is_number()) {
-            pCtx.Fail("expected numbers only, got " + pValue.dump());
+            pCtx.Fail("expected numbers only, got " + JsonExcerpt(pValue));
             return false;
         }
-        pOut[i] = pValue[i].get<float>();
+        const double value = pValue[i].get<double>();
+        if (std::abs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+            pCtx.Fail("the number " + JsonExcerpt(pValue[i]) + " does not fit the field");
+            return false;
+        }
+        pOut[i] = static_cast<float>(value);
     }
     pCount = pValue.size();
     return true;
@@ -155,7 +178,7 @@ bool ReadEnum(const nlohmann::json& pValue, std::type_index pType, int64_t& pOut
         }
         names += names.empty() ? name : ", " + name;
     }
-    pCtx.Fail("'" + (pValue.is_string() ? pValue.get<std::string>() : pValue.dump()) + "' is not a " +
+    pCtx.Fail("'" + (pValue.is_string() ? pValue.get<std::string>() : JsonExcerpt(pValue)) + "' is not a " +
               type->Name + " (one of " + names + ")");
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/assets/Asset.h"
+#include "platform/assets/ContentJson.h"
 #include "platform/assets/LoadContext.h"
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
@@ -14,7 +15,9 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -175,6 +178,11 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static Applier<T> Compile(const nlohmann::json& pValue, CompileContext& pCtx) {
         double v = 0;
         if (!detail::ReadNumber(pValue, v, pCtx)) return {};
+        // Converting a double beyond the target's range is undefined behaviour, not infinity.
+        if (std::abs(v) > static_cast<double>(std::numeric_limits<T>::max())) {
+            pCtx.Fail("the number " + JsonExcerpt(pValue) + " does not fit the field");
+            return {};
+        }
         return detail::Constant(static_cast<T>(v));
     }
 };
@@ -308,6 +316,7 @@ struct Codec<Ref<T>> {
         }
         const std::string where = pCtx.Where.Describe();
         return [path, named, component, where](Ref<T>& pTarget, ResolveContext& pRc) {
+            static_cast<void>(named); // object and transform references need no component type
             GameObject* owner = pRc.Owner;
             Ref<T>* target = &pTarget;
             // Targets may be built after the field is set, so resolution waits for the whole tree.

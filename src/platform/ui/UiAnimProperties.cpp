@@ -32,9 +32,13 @@ void RegisterUiAnimProperties() {
     // Colour channels of any graphic (images and labels alike): fades are alpha tracks.
     const std::pair<const char*, float Color::*> channels[] = {
         {"color.r", &Color::r}, {"color.g", &Color::g}, {"color.b", &Color::b}, {"color.a", &Color::a}};
-    for (const auto& [name, channel] : channels) {
+    for (const auto& entry : channels) {
+        // A structured binding cannot be captured by a lambda before C++20's later revisions (clang 14
+        // refuses it), so the member pointer is copied into a plain variable first.
+        float Color::*channel = entry.second;
         PropertyRegistry::Instance().Register(
-            "Graphic", name, [channel](Component& c) { return static_cast<Graphic&>(c).color.*channel; },
+            "Graphic", entry.first,
+            [channel](Component& c) { return static_cast<Graphic&>(c).color.*channel; },
             [channel](Component& c, float v) { static_cast<Graphic&>(c).color.*channel = v; });
     }
 }

@@ -235,6 +235,21 @@ TEST_F(AnimatorTest, ControllerErrorsNameTheirPlace) {
          "state 'Idle', clip: field 'tracks[0].property'"},
         {R"({"layers": []})", nullptr},
         {R"({"layer": []})", "a controller is an object"},
+        // Members of the wrong JSON type: each once threw out of the loader instead of failing it.
+        {R"({"layers": [{"name": 7, "states": [{"name": "Idle"}]}]})", "field 'name'"},
+        {R"({"layers": [{"states": [{"name": "Idle"}], "transitions": {"to": "Idle"}}]})",
+         "layer 'Base Layer', field 'transitions'"},
+        {R"({"layers": [{"states": [{"name": "Idle"}], "transitions": [{"from": 3, "to": "Idle",
+             "exitTime": 1}]}]})",
+         "transitions[0], field 'from'"},
+        {R"({"parameters": [{"name": "Jump", "type": 1}], "layers": [{"states": [{"name": "Idle"}]}]})",
+         "field 'parameters[0]'"},
+        {R"({"layers": [{"states": [{"name": "Idle", "clip": {"tracks": [
+             {"path": 5, "property": "localPosition", "keys": [[0, 1, 2, 3]]}]}}]}]})",
+         "clip: field 'tracks[0].path'"},
+        {R"({"layers": [{"states": [{"name": "Idle", "clip": {"tracks": [
+             {"path": "A", "property": "localPosition", "keys": [[0, 1e300, 2, 3]]}]}}]}]})",
+         "clip: field 'tracks[0].keys[0]'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Json);
