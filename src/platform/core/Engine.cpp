@@ -77,19 +77,21 @@ void Engine::StepFrame(double pRealSeconds) {
 
     MainThreadQueue::Instance().Drain();
 
-    mFixedAccumulator += scaled;
+    // The fixed clock follows game time, never the other way round: every step due by now runs, so
+    // physics covers exactly the game time that passed and `fixedTime` ends less than one step behind
+    // `time`. The clamp above is the only guard against a spiral of slow frames; a cap on the step
+    // count (tried first) silently dropped steps at short fixedDeltaTime and let the two clocks drift
+    // apart for good after a stall.
     int steps = 0;
     const double fixed = clock.FixedDeltaTime;
     // The same slack as the other game clocks: float time scales and steps (bullet time) would
-    // otherwise push a step due at a frame boundary into the next frame.
-    while (mFixedAccumulator + TIME_EPSILON >= fixed && steps < MAX_STEPS_PER_FRAME) {
-        mFixedAccumulator -= fixed;
-        clock.FixedTime += fixed;
+    // otherwise push a step due at a frame boundary into the next frame. A step taken on that slack
+    // lands on `time` itself, so FixedUpdate never reads a time later than the Update after it.
+    while (clock.FixedTime + fixed <= clock.Time + TIME_EPSILON) {
+        clock.FixedTime = std::min(clock.FixedTime + fixed, clock.Time);
         RunFixedStep();
         ++steps;
     }
-    // Whatever the cap left over is dropped, so a slow frame never snowballs into slower ones.
-    if (steps == MAX_STEPS_PER_FRAME && mFixedAccumulator >= fixed) mFixedAccumulator = 0;
     mLastFrameFixedSteps = steps;
 
     for (size_t i = 0; i < mSystems.size(); ++i)
