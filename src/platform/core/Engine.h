@@ -131,7 +131,10 @@ private:
     void RequestDestroy(Object* pObject, float pDelay);
     void DestroyNow(Object* pObject);
     void DestroyTree(GameObject* pRoot);
-    void RunOnDestroy(GameObject* pObject);
+    /// OnDestroy, once, for a component that awoke.
+    static void DeliverOnDestroy(Component* pComponent);
+    /// Takes every behaviour of the tree still in a dispatch list or the start queue out of them.
+    void UnregisterTree(GameObject* pObject);
     void DestroyAllIn(Scene& pScene);
 
     // Deferred calls.
