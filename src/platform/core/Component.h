@@ -54,6 +54,8 @@ private:
     friend class Engine;
     GameObject* mGameObject = nullptr;
     bool mAwoken = false;
+    // OnDestroy has run (or is running): it runs once whichever destructions reach the component.
+    bool mDestroyDelivered = false;
 };
 
 /// A component with an enabled flag, per-frame callbacks and deferred calls.

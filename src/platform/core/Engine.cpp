@@ -77,19 +77,21 @@ void Engine::StepFrame(double pRealSeconds) {
 
     MainThreadQueue::Instance().Drain();
 
-    mFixedAccumulator += scaled;
+    // The fixed clock follows game time, never the other way round: every step due by now runs, so
+    // physics covers exactly the game time that passed and `fixedTime` ends less than one step behind
+    // `time`. The clamp above is the only guard against a spiral of slow frames; a cap on the step
+    // count (tried first) silently dropped steps at short fixedDeltaTime and let the two clocks drift
+    // apart for good after a stall.
     int steps = 0;
     const double fixed = clock.FixedDeltaTime;
     // The same slack as the other game clocks: float time scales and steps (bullet time) would
-    // otherwise push a step due at a frame boundary into the next frame.
-    while (mFixedAccumulator + TIME_EPSILON >= fixed && steps < MAX_STEPS_PER_FRAME) {
-        mFixedAccumulator -= fixed;
-        clock.FixedTime += fixed;
+    // otherwise push a step due at a frame boundary into the next frame. A step taken on that slack
+    // lands on `time` itself, so FixedUpdate never reads a time later than the Update after it.
+    while (clock.FixedTime + fixed <= clock.Time + TIME_EPSILON) {
+        clock.FixedTime = std::min(clock.FixedTime + fixed, clock.Time);
         RunFixedStep();
         ++steps;
     }
-    // Whatever the cap left over is dropped, so a slow frame never snowballs into slower ones.
-    if (steps == MAX_STEPS_PER_FRAME && mFixedAccumulator >= fixed) mFixedAccumulator = 0;
     mLastFrameFixedSteps = steps;
 
     for (size_t i = 0; i < mSystems.size(); ++i)
@@ -173,6 +175,9 @@ void Engine::Compact(std::vector<Behaviour*>& pList, int Behaviour::*pSlot) {
 // Lifecycle
 
 void Engine::OnComponentActivated(Component* pComponent) {
+    // Nothing touches the component after a callback before the handle says it still exists.
+    const ObjectHandle handle = pComponent->Handle();
+    if (pComponent->mDying) return;
     Behaviour* b = dynamic_cast<Behaviour*>(pComponent);
     if (!pComponent->mAwoken) {
         pComponent->mAwoken = true;
@@ -184,14 +189,13 @@ void Engine::OnComponentActivated(Component* pComponent) {
             b->mFixedUpdateSlot = static_cast<int>(mFixedUpdateList.size());
             mFixedUpdateList.push_back(b);
         }
-        const ObjectHandle handle = pComponent->Handle();
         pComponent->Awake();
         if (!Object::IsAlive(handle) || pComponent->mDestroyRequested) return;
     }
     if (b == nullptr || !b->mEnabled || !b->gameObject()->activeInHierarchy() || b->mEnableDelivered) return;
     b->mEnableDelivered = true;
     b->OnEnable();
-    if (Object::IsAlive(b->Handle()) && !b->mStarted && !b->mStartQueued) {
+    if (Object::IsAlive(handle) && !b->mStarted && !b->mStartQueued) {
         b->mStartQueued = true;
         mStartQueue.push_back(b);
     }
@@ -211,10 +215,11 @@ void Engine::OnComponentDeactivated(Component* pComponent) {
 void Engine::OnBehaviourEnabledChanged(Behaviour* pBehaviour, bool pEnabled) {
     if (!pBehaviour->mAwoken || !pBehaviour->gameObject()->activeInHierarchy()) return;
     if (pEnabled) {
-        if (pBehaviour->mEnableDelivered) return;
+        if (pBehaviour->mEnableDelivered || pBehaviour->mDying) return;
+        const ObjectHandle handle = pBehaviour->Handle();
         pBehaviour->mEnableDelivered = true;
         pBehaviour->OnEnable();
-        if (Object::IsAlive(pBehaviour->Handle()) && !pBehaviour->mStarted && !pBehaviour->mStartQueued) {
+        if (Object::IsAlive(handle) && !pBehaviour->mStarted && !pBehaviour->mStartQueued) {
             pBehaviour->mStartQueued = true;
             mStartQueue.push_back(pBehaviour);
         }
@@ -261,28 +266,24 @@ void Engine::DestroyNow(Object* pObject) {
         return;
     }
     auto* component = dynamic_cast<Component*>(pObject);
-    if (component == nullptr) return;
+    if (component == nullptr || component->mDying) return;
     if (dynamic_cast<Transform*>(component) != nullptr) {
         Log::Errorf("Destroy: the Transform of '{}' cannot be destroyed on its own; destroy the object",
                     component->name());
         return;
     }
     component->mDestroyRequested = true;
+    component->mDying = true;
     GameObject* owner = component->gameObject();
     const ObjectHandle handle = component->Handle();
     if (auto* b = dynamic_cast<Behaviour*>(component)) {
-        if (b->mAwoken) {
-            StopRoutinesOf(b);
-            if (b->mEnableDelivered) {
-                b->mEnableDelivered = false;
-                b->OnDisable();
-            }
-        }
+        if (b->mAwoken) OnComponentDeactivated(b);
         if (!Object::IsAlive(handle)) return;
         Unregister(b);
     }
-    if (component->mAwoken) component->OnDestroy();
+    DeliverOnDestroy(component);
     if (!Object::IsAlive(handle)) return;
+    // Passes over the owner's components hold snapshots, so erasing here shifts nothing under them.
     auto& list = owner->mComponents;
     auto it =
         std::find_if(list.begin(), list.end(), [component](const auto& p) { return p.get() == component; });
@@ -291,34 +292,78 @@ void Engine::DestroyNow(Object* pObject) {
     list.erase(it);
 }
 
+namespace {
+// Visits every component of a tree, depth-first, each object's own components before its children.
+// pVisit may run callbacks that destroy, add or move anything: the walk goes over snapshots, looks
+// every entry up again before its turn and stops below an object that has been destroyed.
+template <class F>
+void ForEachComponentInTree(GameObject* pObject, F& pVisit) {
+    const ObjectHandle handle = pObject->Handle();
+    {
+        const ObjectSnapshot<Component> components(pObject->components());
+        for (size_t i = 0; i < components.size(); ++i) {
+            if (Component* c = components.Get(i)) pVisit(c);
+            if (!Object::IsAlive(handle)) return;
+        }
+    }
+    const ObjectSnapshot<GameObject> children(pObject->children());
+    for (size_t i = 0; i < children.size(); ++i) {
+        GameObject* child = children.Get(i);
+        if (child != nullptr && child->parent() == pObject) ForEachComponentInTree(child, pVisit);
+        if (!Object::IsAlive(handle)) return;
+    }
+}
+} // namespace
+
+void Engine::DeliverOnDestroy(Component* pComponent) {
+    if (!pComponent->mAwoken || pComponent->mDestroyDelivered) return;
+    pComponent->mDestroyDelivered = true;
+    pComponent->OnDestroy();
+}
+
 void Engine::DestroyTree(GameObject* pRoot) {
+    if (pRoot->mDying) return;
     const ObjectHandle handle = pRoot->Handle();
     auto mark = [](auto& self, GameObject* go) -> void {
-        go->mDestroyRequested = true;
+        go->mDestroyRequested = go->mDying = true;
         for (const auto& c : go->mComponents)
-            c->mDestroyRequested = true;
+            c->mDestroyRequested = c->mDying = true;
         for (const auto& child : go->mChildren)
             self(self, child.get());
     };
     mark(mark, pRoot);
-    // OnDisable first for the whole tree, then OnDestroy, as a dying tree stops being active before it goes.
+    // OnDisable first for the whole tree, then OnDestroy, as a dying tree stops being active before it
+    // goes. The sweep after the deactivation catches what it could not reach: a tree destroyed from an
+    // OnDisable of a deactivation still under way is inactive already, with OnDisables still owed.
     if (pRoot->mActiveInHierarchy) pRoot->RefreshActive(false);
+    auto disable = [this](Component* c) {
+        if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && b->mEnableDelivered)
+            OnComponentDeactivated(b);
+    };
+    if (Object::IsAlive(handle)) ForEachComponentInTree(pRoot, disable);
+    auto destroy = [this](Component* c) {
+        if (auto* b = dynamic_cast<Behaviour*>(c)) Unregister(b);
+        DeliverOnDestroy(c);
+    };
+    if (Object::IsAlive(handle)) ForEachComponentInTree(pRoot, destroy);
     if (!Object::IsAlive(handle)) return;
-    RunOnDestroy(pRoot);
-    if (!Object::IsAlive(handle)) return;
+    // What the callbacks added to the tree meanwhile goes without callbacks of its own, but it leaves
+    // the dispatch lists first: nothing may point at it once it is freed.
+    UnregisterTree(pRoot);
     std::unique_ptr<GameObject> owned = pRoot->DetachFromOwner();
     // A detached tree (a builder's) is owned by its builder, which frees it.
     (void)owned;
 }
 
-void Engine::RunOnDestroy(GameObject* pObject) {
-    for (size_t i = 0; i < pObject->mComponents.size(); ++i) {
-        Component* c = pObject->mComponents[i].get();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) Unregister(b);
-        if (c->mAwoken) c->OnDestroy();
+void Engine::UnregisterTree(GameObject* pObject) {
+    for (const auto& c : pObject->mComponents) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (b != nullptr &&
+            (b->mUpdateSlot >= 0 || b->mLateUpdateSlot >= 0 || b->mFixedUpdateSlot >= 0 || b->mStartQueued))
+            Unregister(b);
     }
-    for (size_t i = 0; i < pObject->mChildren.size(); ++i)
-        RunOnDestroy(pObject->mChildren[i].get());
+    for (const auto& child : pObject->mChildren)
+        UnregisterTree(child.get());
 }
 
 void Engine::DestroyAllIn(Scene& pScene) {
@@ -328,16 +373,9 @@ void Engine::DestroyAllIn(Scene& pScene) {
         roots.push_back(root->Handle());
     for (ObjectHandle h : roots)
         if (auto* go = static_cast<GameObject*>(Object::Resolve(h))) DestroyTree(go);
-    // Objects created by OnDestroy callbacks during the unload go without callbacks of their own, but
-    // they leave the dispatch lists and the start queue first: nothing may point at them once freed.
-    auto unregister = [this](auto& self, GameObject* go) -> void {
-        for (const auto& c : go->mComponents)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Unregister(b);
-        for (const auto& child : go->mChildren)
-            self(self, child.get());
-    };
+    // Objects created by OnDestroy callbacks during the unload go without callbacks of their own.
     for (const auto& root : pScene.mRoots)
-        unregister(unregister, root.get());
+        UnregisterTree(root.get());
     pScene.mRoots.clear();
 }
 

@@ -47,9 +47,6 @@ struct EngineOptions {
 /// The frame loop and the owner of scenes, dispatch lists and deferred calls. One engine at a time.
 class Engine {
 public:
-    /// Most physics steps run in one frame; the rest of a slow frame's backlog is dropped.
-    static constexpr int MAX_STEPS_PER_FRAME = 8;
-
     explicit Engine(EngineOptions pOptions = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -134,7 +131,10 @@ private:
     void RequestDestroy(Object* pObject, float pDelay);
     void DestroyNow(Object* pObject);
     void DestroyTree(GameObject* pRoot);
-    void RunOnDestroy(GameObject* pObject);
+    /// OnDestroy, once, for a component that awoke.
+    static void DeliverOnDestroy(Component* pComponent);
+    /// Takes every behaviour of the tree still in a dispatch list or the start queue out of them.
+    void UnregisterTree(GameObject* pObject);
     void DestroyAllIn(Scene& pScene);
 
     // Deferred calls.
@@ -182,7 +182,6 @@ private:
     std::vector<ObjectHandle> mPendingDestroy;
     std::vector<DelayedDestroy> mDelayedDestroy;
     std::optional<std::string> mPendingSceneLoad;
-    double mFixedAccumulator = 0;
     int mLastFrameFixedSteps = 0;
 };
 

@@ -65,12 +65,14 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> pComponent) {
         return mTransform;
     }
     Component* raw = pComponent.get();
+    const ObjectHandle handle = raw->Handle();
     raw->mGameObject = this;
     mComponents.push_back(std::move(pComponent));
     if (mActiveInHierarchy) {
         if (Engine* engine = Engine::Current()) engine->OnComponentActivated(raw);
     }
-    return raw;
+    // Its Awake or OnEnable may have destroyed it (or this object) already.
+    return IsAlive(handle) ? raw : nullptr;
 }
 
 GameObject* GameObject::Find(std::string_view pName) {
@@ -102,6 +104,7 @@ GameObject* GameObject::AdoptDetachedChild(std::unique_ptr<GameObject> pChild) {
 
 GameObject* GameObject::AttachDetached(std::unique_ptr<GameObject> pRoot, Transform* pParent) {
     GameObject* raw = pRoot.get();
+    const ObjectHandle handle = raw->Handle();
     if (pParent != nullptr) {
         GameObject* parent = pParent->gameObject();
         raw->mParent = parent;
@@ -117,7 +120,7 @@ GameObject* GameObject::AttachDetached(std::unique_ptr<GameObject> pRoot, Transf
         engine->ActiveScene()->mRoots.push_back(std::move(pRoot));
     }
     raw->RefreshActive(raw->ParentActive());
-    return raw;
+    return IsAlive(handle) ? raw : nullptr;
 }
 
 bool GameObject::ParentActive() const {
@@ -161,15 +164,22 @@ void GameObject::DeliverActiveChange(const std::vector<ObjectHandle>& pChanged, 
     if (engine == nullptr) return;
     // Callbacks may add components or children, destroy objects or flip activity again: every object is
     // looked up anew before each call and left alone once it no longer has the state being delivered.
+    // Components go by a snapshot: one destroyed or added by a callback neither shifts nor hides the
+    // next (one added while its object is active has already been woken by AddComponent).
     for (size_t n = pBegin; n < pEnd; ++n) {
         const ObjectHandle handle = pChanged[n];
-        for (size_t i = 0;; ++i) {
-            auto* go = static_cast<GameObject*>(Resolve(handle));
-            if (go == nullptr || go->mActiveInHierarchy != pActive || i >= go->mComponents.size()) break;
+        const auto* go = static_cast<const GameObject*>(Resolve(handle));
+        if (go == nullptr || go->mActiveInHierarchy != pActive) continue;
+        const ObjectSnapshot<Component> components(go->mComponents);
+        for (size_t i = 0; i < components.size(); ++i) {
+            go = static_cast<const GameObject*>(Resolve(handle));
+            if (go == nullptr || go->mActiveInHierarchy != pActive) break;
+            Component* component = components.Get(i);
+            if (component == nullptr) continue;
             if (pActive)
-                engine->OnComponentActivated(go->mComponents[i].get());
+                engine->OnComponentActivated(component);
             else
-                engine->OnComponentDeactivated(go->mComponents[i].get());
+                engine->OnComponentDeactivated(component);
         }
     }
 }

@@ -38,7 +38,8 @@ public:
     /// The scene this object belongs to, or null while detached.
     Scene* scene() const { return mScene; }
 
-    /// Adds a component; Awake runs before this returns when the object is active.
+    /// Adds a component; Awake runs before this returns when the object is active. Null when the
+    /// component's own Awake or OnEnable destroyed it.
     template <class T>
     T* AddComponent() {
         return static_cast<T*>(AddComponent(std::make_unique<T>()));
@@ -94,7 +95,8 @@ public:
     /// Builder step: makes a detached object a child, keeping its local pose. No callbacks run.
     GameObject* AdoptDetachedChild(std::unique_ptr<GameObject> pChild);
     /// Builder step: puts a finished detached tree under pParent (null: the active scene's root),
-    /// keeping its local pose; Awake and OnEnable run for what is active before this returns.
+    /// keeping its local pose; Awake and OnEnable run for what is active before this returns. Null
+    /// when one of those callbacks destroyed the tree.
     static GameObject* AttachDetached(std::unique_ptr<GameObject> pRoot, Transform* pParent);
 
 private:

@@ -30,6 +30,11 @@ Registry& Objects() {
 
 } // namespace
 
+std::vector<ObjectHandle>& detail::SnapshotBuffer() {
+    static std::vector<ObjectHandle> sBuffer;
+    return sBuffer;
+}
+
 Object::Object() {
     Registry& r = Objects();
     uint32_t index;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -65,9 +66,51 @@ protected:
     friend class GameObject;
     std::string mName;
     bool mDestroyRequested = false;
+    // An immediate destruction that frees this object has begun. A nested DestroyImmediate of it (a
+    // callback of that destruction destroying its own object or a sibling) is left to the enclosing
+    // one, which still has it on its stack and frees it when its callbacks are done.
+    bool mDying = false;
 
 private:
     ObjectHandle mHandle;
+};
+
+namespace detail {
+/// The buffer every ObjectSnapshot shares, nested snapshots stacked at its end.
+std::vector<ObjectHandle>& SnapshotBuffer();
+} // namespace detail
+
+/// The members of an owning list (an object's components or children) at one moment, for a pass
+/// whose callbacks may add, destroy or reorder them: each entry is looked up again when read, so a
+/// change under the pass never makes it skip, repeat or touch a freed member. Snapshots nest (a
+/// callback may start another pass) and share one buffer, so a pass allocates nothing once it has
+/// grown. Chosen over deferring the frees to the end of the pass, which would leave destroyed
+/// components reachable through GetComponent and Ref until then and make every pass skip them.
+template <class T>
+class ObjectSnapshot {
+public:
+    template <class Owner>
+    explicit ObjectSnapshot(const std::vector<std::unique_ptr<Owner>>& pList)
+        : mBegin(detail::SnapshotBuffer().size()) {
+        std::vector<ObjectHandle>& buffer = detail::SnapshotBuffer();
+        for (const auto& member : pList)
+            buffer.push_back(member->Handle());
+        mEnd = buffer.size();
+    }
+    ~ObjectSnapshot() { detail::SnapshotBuffer().resize(mBegin); }
+    ObjectSnapshot(const ObjectSnapshot&) = delete;
+    ObjectSnapshot& operator=(const ObjectSnapshot&) = delete;
+
+    /// Number of members taken.
+    size_t size() const { return mEnd - mBegin; }
+    /// The pIndex-th member taken, or null once it has been destroyed.
+    T* Get(size_t pIndex) const {
+        return static_cast<T*>(Object::Resolve(detail::SnapshotBuffer()[mBegin + pIndex]));
+    }
+
+private:
+    size_t mBegin;
+    size_t mEnd = 0;
 };
 
 /// A weak reference: reads as null once its object has been destroyed.

@@ -66,10 +66,10 @@ glm::vec3 AbsScale(const Transform* pTransform) {
 template <class F>
 void ForEachBehaviour(GameObject* pObject, F&& pCall) {
     const ObjectHandle handle = pObject->Handle();
-    const auto& components = pObject->components();
-    // Callbacks may add or destroy components: index and re-check instead of iterating.
+    // Callbacks may add or destroy components: one destroyed must not hide the next from the event.
+    const ObjectSnapshot<Component> components(pObject->components());
     for (size_t i = 0; i < components.size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(components[i].get())) pCall(b);
+        if (auto* b = dynamic_cast<Behaviour*>(components.Get(i))) pCall(b);
         if (!Object::IsAlive(handle)) return;
     }
 }

@@ -236,6 +236,194 @@ TEST_F(DestroyTest, RefConvertsAndComparesLikeAPointer) {
     EXPECT_EQ(raw, nullptr);
 }
 
+// --- Destruction from inside a lifecycle pass ------------------------------------------------------
+
+// Object "Host" holds Recorders A, B and C with a child "Kid" holding K. In one callback B destroys
+// (immediately) itself, the sibling before it, the sibling after it or the whole object, while a pass
+// over the lists that hold it is under way. Whatever it destroys, every other component must get the
+// pass's callbacks exactly once, the pairs (Awake, OnDestroy) and (OnEnable, OnDisable) must stay
+// matched, and nothing freed may be reached afterwards (the asan preset checks the last part).
+enum class PassKind { Activate, Instantiate, LoadScene, Deactivate, Destroy, DestroyImmediate, Unload };
+enum class Victim { Self, Earlier, Later, Object };
+
+struct DestroyInPassCase {
+    const char* Callback;
+    PassKind Pass;
+    Victim Target;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<DestroyInPassCase>& pInfo) {
+    static const char* const PASSES[] = {"Activate", "Instantiate",      "LoadScene", "Deactivate",
+                                         "Destroy",  "DestroyImmediate", "Unload"};
+    static const char* const VICTIMS[] = {"Self", "Earlier", "Later", "Object"};
+    return std::string(pInfo.param.Callback) + "_" + PASSES[static_cast<int>(pInfo.param.Pass)] + "_" +
+           VICTIMS[static_cast<int>(pInfo.param.Target)];
+}
+
+std::vector<DestroyInPassCase> DestroyInPassCases() {
+    std::vector<DestroyInPassCase> out;
+    const Victim victims[] = {Victim::Self, Victim::Earlier, Victim::Later, Victim::Object};
+    auto add = [&](const char* pCallback, std::initializer_list<PassKind> pPasses) {
+        for (PassKind pass : pPasses)
+            for (Victim v : victims)
+                out.push_back({pCallback, pass, v});
+    };
+    add("Awake", {PassKind::Activate, PassKind::Instantiate, PassKind::LoadScene});
+    add("OnEnable", {PassKind::Activate, PassKind::Instantiate, PassKind::LoadScene});
+    add("OnDisable", {PassKind::Deactivate, PassKind::Destroy, PassKind::DestroyImmediate, PassKind::Unload});
+    add("OnDestroy", {PassKind::Destroy, PassKind::DestroyImmediate, PassKind::Unload});
+    return out;
+}
+
+class DestroyInPassTest : public EngineFixture, public ::testing::WithParamInterface<DestroyInPassCase> {
+protected:
+    DestroyInPassTest() {
+        SceneManager::SetBuilder(
+            [this](const std::string& pName, std::vector<std::unique_ptr<GameObject>>& pRoots) {
+                if (pName == "Level") pRoots.push_back(BuildHost());
+                return pName == "Level" || pName == "Empty";
+            });
+    }
+
+    /// The host tree, detached; B carries the destroying hook.
+    std::unique_ptr<GameObject> BuildHost() const {
+        std::unique_ptr<GameObject> host = GameObject::CreateDetached("Host");
+        AddRecorder(host.get(), "A");
+        AddRecorder(host.get(), "B", [this](Recorder& r) { Hook(r); });
+        AddRecorder(host.get(), "C");
+        std::unique_ptr<GameObject> kid = GameObject::CreateDetached("Kid");
+        AddRecorder(kid.get(), "K");
+        host->AdoptDetachedChild(std::move(kid));
+        return host;
+    }
+
+    void Hook(Recorder& pRecorder) const {
+        const DestroyInPassCase c = GetParam();
+        Recorder::Hook destroy = [target = c.Target, fired = false](Recorder& self) mutable {
+            if (fired) return;
+            fired = true;
+            Object* victim = &self;
+            if (target == Victim::Object) victim = self.gameObject();
+            for (Recorder* r : self.gameObject()->GetComponents<Recorder>())
+                if ((target == Victim::Earlier && r->Label() == "A") ||
+                    (target == Victim::Later && r->Label() == "C"))
+                    victim = r;
+            Object::DestroyImmediate(victim);
+        };
+        const std::string_view callback = c.Callback;
+        (callback == "Awake"       ? pRecorder.DelAwake
+         : callback == "OnEnable"  ? pRecorder.DelOnEnable
+         : callback == "OnDisable" ? pRecorder.DelOnDisable
+                                   : pRecorder.DelOnDestroy) = std::move(destroy);
+    }
+
+    static int Count(const std::string& pCallback, const std::string& pLabel) {
+        return static_cast<int>(std::count(Events().begin(), Events().end(), pCallback + ":" + pLabel));
+    }
+
+    /// The labels the destruction takes away.
+    std::vector<std::string> Victims() const {
+        switch (GetParam().Target) {
+        case Victim::Self:
+            return {"B"};
+        case Victim::Earlier:
+            return {"A"};
+        case Victim::Later:
+            return {"C"};
+        case Victim::Object:
+            return {"A", "B", "C", "K"};
+        }
+        return {};
+    }
+};
+
+TEST_P(DestroyInPassTest, EveryOtherComponentGetsItsCallbacksOnceAndPairsStayMatched) {
+    const DestroyInPassCase c = GetParam();
+    const PassKind pass = c.Pass;
+    const bool activation =
+        pass == PassKind::Activate || pass == PassKind::Instantiate || pass == PassKind::LoadScene;
+    Ref<GameObject> host;
+    if (pass == PassKind::LoadScene || pass == PassKind::Unload) {
+        ASSERT_TRUE(mEngine->LoadSceneImmediate("Level"));
+        host = GameObject::Find("Host");
+    } else {
+        std::unique_ptr<GameObject> tree = BuildHost();
+        if (pass == PassKind::Activate) tree->SetActive(false);
+        host = GameObject::AttachDetached(std::move(tree), nullptr);
+        if (pass == PassKind::Activate) {
+            EXPECT_TRUE(Events().empty()) << "nothing wakes while the host is inactive";
+            host->SetActive(true);
+        }
+    }
+    if (!activation) {
+        ASSERT_TRUE(host);
+        mEngine->StepFrame();
+        switch (pass) {
+        case PassKind::Deactivate:
+            host->SetActive(false);
+            break;
+        case PassKind::Destroy:
+            Object::Destroy(host.Get());
+            mEngine->StepFrame();
+            break;
+        case PassKind::DestroyImmediate:
+            Object::DestroyImmediate(host.Get());
+            break;
+        default:
+            ASSERT_TRUE(mEngine->LoadSceneImmediate("Empty"));
+            break;
+        }
+    }
+
+    const std::vector<std::string> victims = Victims();
+    for (const char* label : {"A", "B", "C", "K"}) {
+        SCOPED_TRACE(label);
+        if (std::find(victims.begin(), victims.end(), label) != victims.end()) continue;
+        if (activation) {
+            EXPECT_EQ(Count("Awake", label), 1);
+            EXPECT_EQ(Count("OnEnable", label), 1);
+        } else {
+            EXPECT_EQ(Count("OnDisable", label), 1);
+            EXPECT_EQ(Count("OnDestroy", label), pass == PassKind::Deactivate ? 0 : 1);
+        }
+    }
+    // The survivors go on: Start and Update over the lists the destruction changed.
+    mEngine->StepFrames(2);
+    if (activation && c.Target != Victim::Object) {
+        for (const char* label : {"A", "B", "C", "K"}) {
+            if (std::find(victims.begin(), victims.end(), label) != victims.end()) continue;
+            EXPECT_EQ(Count("Start", label), 1) << label;
+            EXPECT_EQ(Count("Update", label), 2) << label;
+        }
+    }
+    if (host) Object::DestroyImmediate(host.Get());
+    mEngine->StepFrames(2);
+    for (const char* label : {"A", "B", "C", "K"}) {
+        SCOPED_TRACE(label);
+        EXPECT_LE(Count("Awake", label), 1);
+        EXPECT_EQ(Count("OnDestroy", label), Count("Awake", label))
+            << "every awoken component is destroyed once";
+        EXPECT_LE(Count("OnEnable", label), 1);
+        EXPECT_EQ(Count("OnDisable", label), Count("OnEnable", label));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifecycle, DestroyInPassTest, ::testing::ValuesIn(DestroyInPassCases()), CaseName);
+
+TEST_F(DestroyTest, WhatDestroysItselfWhileWakingIsReturnedAsNull) {
+    GameObject* go = Make("Go");
+    Recorder* quitter = AddRecorder(go, "quitter", [](Recorder& r) {
+        r.DelAwake = [](Recorder& self) { Object::DestroyImmediate(&self); };
+    });
+    EXPECT_EQ(quitter, nullptr) << "AddComponent must not hand back a freed component";
+    std::unique_ptr<GameObject> tree = GameObject::CreateDetached("Spawned");
+    AddRecorder(tree.get(), "", [](Recorder& r) {
+        r.DelOnEnable = [](Recorder& self) { Object::DestroyImmediate(self.gameObject()); };
+    });
+    EXPECT_EQ(GameObject::AttachDetached(std::move(tree), nullptr), nullptr);
+    EXPECT_EQ(GameObject::Find("Spawned"), nullptr);
+}
+
 // --- Scene loads ----------------------------------------------------------------------------------
 
 class SceneLoadTest : public EngineFixture {

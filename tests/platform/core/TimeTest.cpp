@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rk::test {
@@ -32,7 +33,7 @@ TEST_F(TimeTest, FixedStepsPerRealSecond) {
         {1.f, 0.02f, 50},    // 1 s of game time / 0.02
         {0.05f, 0.02f, 2},   // 0.05 s of game time holds two whole steps
         {0.f, 0.02f, 0},     // paused
-        {1.f, 0.001f, 480},  // 16.7 steps due per frame, at most 8 run, the rest is dropped
+        {1.f, 0.001f, 1000}, // 16.7 steps due per frame: no count cap may drop any of them
         {0.05f, 0.001f, 50}, // bullet time (fixedDeltaTime = timeScale x 0.02): 0.05 s / 0.001
         {0.f, 0.001f, 0},
     };
@@ -59,22 +60,71 @@ TEST_F(TimeTest, FixedStepsPerRealSecond) {
     EXPECT_EQ(mBadFixedClock, 0) << "inside FixedUpdate deltaTime is the fixed step";
 }
 
-TEST_F(TimeTest, SlowFrameRunsAtMostTheCapAndDropsTheBacklog) {
-    AddStepCounter();
-    Time::SetFixedDeltaTime(0.001f);
-    mEngine->StepFrame(1.0);
-    EXPECT_EQ(mEngine->LastFrameFixedSteps(), Engine::MAX_STEPS_PER_FRAME);
-    EXPECT_EQ(mFixedUpdates, Engine::MAX_STEPS_PER_FRAME);
-    // Had the backlog of the long frame been kept, this short frame would run the cap again.
-    mEngine->StepFrame(0.001);
-    EXPECT_EQ(mEngine->LastFrameFixedSteps(), 1);
+// The fixed clock follows game time: after every frame it is less than one step behind, a long frame
+// is clamped in time and then caught up in full, and Time.time never runs backwards from one phase to
+// the next (Update, then the next frame's FixedUpdates, then its Update).
+TEST_F(TimeTest, FixedClockNeverFallsAStepBehindGameTime) {
+    struct Case {
+        float TimeScale;
+        float FixedDeltaTime;
+    };
+    const Case cases[] = {{1.f, 0.02f}, {1.f, 0.001f}, {0.05f, 0.001f}, {0.05f, 0.02f}, {3.f, 0.0001f}};
+    // Ordinary frames, stalls far past the clamp, a frame just under it, and zero-length frames.
+    const double frames[] = {1.0 / 60, 1.0, 1.0, 1.0, 1.0, 1.0, 0.3, 1.0 / 60, 0.0, 0.25, 1.0 / 30, 1.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "timeScale " << c.TimeScale << " fixedDeltaTime " << c.FixedDeltaTime);
+        mEngine.reset();
+        mEngine = std::make_unique<Engine>();
+        double last = 0;
+        int backwards = 0;
+        int fixedReadsOff = 0;
+        auto see = [&](double pNow) {
+            if (pNow < last) ++backwards;
+            last = pNow;
+        };
+        AddRecorder(Make("Clock"), "", [&](Recorder& r) {
+            r.DelUpdate = [&](Recorder&) { see(Time::timeAsDouble()); };
+            r.DelFixedUpdate = [&](Recorder&) {
+                if (Time::time() != Time::fixedTime()) ++fixedReadsOff;
+                see(Time::timeAsDouble());
+            };
+        });
+        mEngine->StepFrame(0.0);
+        Time::SetTimeScale(c.TimeScale);
+        Time::SetFixedDeltaTime(c.FixedDeltaTime);
+        const double step = Time::fixedDeltaTime();
+        int64_t steps = 0;
+        double expectedTime = 0;
+        for (double frame : frames) {
+            mEngine->StepFrame(frame);
+            steps += mEngine->LastFrameFixedSteps();
+            expectedTime += std::min(frame, static_cast<double>(Time::maximumDeltaTime())) *
+                            static_cast<double>(Time::timeScale());
+            const double lag = Time::timeAsDouble() - static_cast<double>(Time::fixedTime());
+            EXPECT_GE(lag, -1e-6) << "after a " << frame << " s frame";
+            EXPECT_LT(lag, step) << "after a " << frame << " s frame";
+        }
+        EXPECT_NEAR(Time::timeAsDouble(), expectedTime, 1e-6) << "long frames are clamped, not dropped";
+        EXPECT_EQ(steps, static_cast<int64_t>(std::floor(expectedTime / step + 1e-4)))
+            << "physics covers exactly the game time that passed";
+        EXPECT_EQ(backwards, 0);
+        EXPECT_EQ(fixedReadsOff, 0) << "inside FixedUpdate time reads the fixed clock";
+        mEngine.reset(); // the hooks' locals die with this scope
+    }
+}
 
-    Time::SetFixedDeltaTime(0.02f);
-    mEngine->StepFrame(0.3); // 15 steps due
-    EXPECT_EQ(mEngine->LastFrameFixedSteps(), Engine::MAX_STEPS_PER_FRAME);
+TEST_F(TimeTest, StallsAfterOrdinaryFramesKeepTheFixedClockWithGameTime) {
+    AddStepCounter();
+    mEngine->StepSeconds(2.5);
+    for (int i = 0; i < 5; ++i)
+        mEngine->StepFrame(1.0);
+    // Each stall counts as 1/3 s of game time, all of it simulated in steps of 0.02 s.
+    EXPECT_NEAR(Time::timeAsDouble(), 2.5 + 5.0 / 3.0, 1e-6);
+    EXPECT_NEAR(Time::fixedTime(), 4.16f, 1e-4f);
+    EXPECT_EQ(mFixedUpdates, 208);
     mEngine->StepFrame(0.02);
-    EXPECT_EQ(mEngine->LastFrameFixedSteps(), 1);
-    EXPECT_EQ(mFixedUpdates, 2 * Engine::MAX_STEPS_PER_FRAME + 2);
+    EXPECT_EQ(mEngine->LastFrameFixedSteps(), 1) << "no backlog is left over to burst later";
     EXPECT_EQ(mBadFixedClock, 0);
 }
 
