@@ -7,6 +7,11 @@ target_compile_definitions(rk_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_E
 if(RK_WERROR)
   target_compile_options(rk_options INTERFACE -Werror)
 endif()
+if(RK_FUZZ)
+  # Coverage for libFuzzer in every library; only the fuzz targets link the fuzzer's main.
+  target_compile_options(rk_options INTERFACE -fsanitize=fuzzer-no-link)
+  target_link_options(rk_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 if(RK_SANITIZE)
   target_compile_options(rk_options INTERFACE -fsanitize=${RK_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(rk_options INTERFACE -fsanitize=${RK_SANITIZE})

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -65,14 +67,18 @@ void GameManager::Initialize() {
 // Stored properties
 
 int GameManager::CurrentLevel() const {
-    return Data().GetInt(PrefKeys::CURRENT_LEVEL, PrefKeys::CURRENT_LEVEL_DEFAULT);
+    // Writes keep the counter at 1 or more; a store from elsewhere may not, and level 0 or below would
+    // index before the first guide template.
+    return std::max(1, Data().GetInt(PrefKeys::CURRENT_LEVEL, PrefKeys::CURRENT_LEVEL_DEFAULT));
 }
 void GameManager::SetCurrentLevel(int pLevel) {
     Data().SetInt(PrefKeys::CURRENT_LEVEL, std::max(1, pLevel));
 }
 
 int GameManager::CurrentRoleID() const {
-    return Data().GetInt(PrefKeys::CURRENT_ROLE_ID, 0);
+    // Read back under the same rule as written, so a damaged store cannot name a role without a model.
+    const int last = std::max(0, GameConfig::Instance()->TotalRole - 1);
+    return std::clamp(Data().GetInt(PrefKeys::CURRENT_ROLE_ID, 0), 0, last);
 }
 void GameManager::SetCurrentRoleID(int pRoleID) {
     // With no roles configured the only sensible id is 0, not an inverted clamp range.
@@ -197,7 +203,9 @@ int GameManager::NextUnlockedRoleID() {
     SetCurUnlockedRoleID(-1);
     const int display = SkinDisplayIndex();
     for (int i = start; i < n; ++i) {
-        const int idx = (display + i) % n;
+        // A stored position is outside input (another build, a damaged store): wrap it into the list
+        // rather than index before its start.
+        const int idx = static_cast<int>(((static_cast<int64_t>(display) + i) % n + n) % n);
         if (!Contains(unlocked, skins[static_cast<size_t>(idx)])) {
             SetCurUnlockedRoleID(skins[static_cast<size_t>(idx)]);
             SetSkinDisplayIndex(idx);
@@ -232,18 +240,27 @@ void GameManager::LoadLevel() {
 // ---------------------------------------------------------------------------------------------
 // Level periods
 
+namespace {
+// The debug panel and the store accept any 32-bit level, so the cycle arithmetic runs in 64 bits and
+// the answer is clamped back; near the ends of the range a period simply ends at the range's end.
+int ClampToInt(int64_t pValue) {
+    return static_cast<int>(
+        std::clamp<int64_t>(pValue, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+} // namespace
+
 int GameManager::GetFirstNumOfCycle(int pNum, int pOffsetNum, int pCycleLength) {
-    const int d = pNum - pOffsetNum;
-    int q = d / pCycleLength;
+    const int64_t d = static_cast<int64_t>(pNum) - pOffsetNum;
+    int64_t q = d / pCycleLength;
     if (d - q * pCycleLength == 0) --q;
-    return pOffsetNum + q * pCycleLength + 1;
+    return ClampToInt(pOffsetNum + q * pCycleLength + 1);
 }
 
 int GameManager::GetLastNumOfCycle(int pNum, int pOffsetNum, int pCycleLength) {
-    const int d = pNum - pOffsetNum;
-    int q = d / pCycleLength;
+    const int64_t d = static_cast<int64_t>(pNum) - pOffsetNum;
+    int64_t q = d / pCycleLength;
     if (d - q * pCycleLength == 0) --q;
-    return pOffsetNum + (q + 1) * pCycleLength;
+    return ClampToInt(pOffsetNum + (q + 1) * pCycleLength);
 }
 
 int GameManager::GetLevelPeriod(int pLevel) const {
@@ -262,7 +279,7 @@ int GameManager::GetEndLevelOfPeriod(int pLevel) const {
 
 namespace {
 int PositionInPeriod(int pLevel) {
-    return pLevel <= 3 ? pLevel % 3 : (pLevel - 3) % 6;
+    return pLevel <= 3 ? pLevel % 3 : static_cast<int>((static_cast<int64_t>(pLevel) - 3) % 6);
 }
 } // namespace
 
@@ -279,7 +296,7 @@ std::string GameManager::GetBossIconName(int pLevel) const {
                                                   "Boss_Road",     "Boss_Police", "Boss_Home"};
     const int end = GetEndLevelOfPeriod(pLevel);
     if (end == 3) return "Boss_Home";
-    const int k = ((end - 3) / 6) % 9;
+    const int k = static_cast<int>(((static_cast<int64_t>(end) - 3) / 6) % 9);
     return k >= 0 && k < 9 ? BOSS_NAMES[k] : "Boss_Office";
 }
 
@@ -295,5 +312,5 @@ std::string GameManager::GetLevelTemplateName() const {
             "GameConfig: LevelNames is empty; levels after the guide templates replay the last guide");
         return guides > 0 ? config.LevelGuides.back() : std::string();
     }
-    return config.LevelNames[static_cast<size_t>((level - guides - 1) % cycle)];
+    return config.LevelNames[static_cast<size_t>((static_cast<int64_t>(level) - guides - 1) % cycle)];
 }

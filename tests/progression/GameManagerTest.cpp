@@ -2,6 +2,7 @@
 
 #include "ProgressionFixture.h"
 #include "foundation/DataManager.h"
+#include "foundation/PrefKeys.h"
 #include "levelplay/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -11,6 +12,8 @@
 #include "sdkbridge/ZRBNativeInterfaceDefault.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -89,6 +92,18 @@ TEST_F(GameManagerTest, OfferSearchEdgeCases) {
     EXPECT_EQ(Gm().SkinDisplayIndex(), 2);
 }
 
+TEST_F(GameManagerTest, AStoredOfferPositionOutsideTheListStillOffersARoleOfTheList) {
+    const std::vector<int> order = Gm().SkinIDList();
+    for (int stored : {-12, -1000001, 14, 1000}) {
+        rk::PlayerPrefs::SetInt(PrefKeys::SKIN_DISPLAY_INDEX, stored);
+        Gm().SetCurUnlockedRoleID(-1);
+        const int offered = Gm().NextUnlockedRoleID();
+        EXPECT_NE(std::find(order.begin(), order.end(), offered), order.end()) << "stored " << stored;
+        EXPECT_GE(Gm().SkinDisplayIndex(), 0) << "stored " << stored;
+        EXPECT_LT(Gm().SkinDisplayIndex(), static_cast<int>(order.size())) << "stored " << stored;
+    }
+}
+
 TEST_F(GameManagerTest, RemoteOrderDecidesTheFirstOfferAndBadListsFallBack) {
     struct Case {
         const char* Remote;
@@ -115,6 +130,18 @@ TEST_F(GameManagerTest, StoredValuesAreClampedOnWrite) {
     for (const auto& [written, stored] : roles) {
         Gm().SetCurrentRoleID(written);
         EXPECT_EQ(Gm().CurrentRoleID(), stored) << written;
+    }
+    // A store written elsewhere is read back under the same rules.
+    const std::pair<int, int> storedLevels[] = {{0, 1}, {-305, 1}, {7, 7}};
+    for (const auto& [stored, read] : storedLevels) {
+        rk::PlayerPrefs::SetInt(PrefKeys::CURRENT_LEVEL, stored);
+        EXPECT_EQ(Gm().CurrentLevel(), read) << stored;
+        EXPECT_FALSE(Gm().GetLevelTemplateName().empty()) << stored;
+    }
+    const std::pair<int, int> storedRoles[] = {{-3, 0}, {5, 5}, {40, 14}};
+    for (const auto& [stored, read] : storedRoles) {
+        rk::PlayerPrefs::SetInt(PrefKeys::CURRENT_ROLE_ID, stored);
+        EXPECT_EQ(Gm().CurrentRoleID(), read) << stored;
     }
     // An out-of-range role is still recorded as unlocked, while the equipped id is clamped.
     Gm().GetNewRole(99);

@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelPeriodTest,
                                            PeriodCase{51, 46, 51, 6, true, false, "Boss_Home"},
                                            PeriodCase{57, 52, 57, 6, true, false, "Boss_Jail"},
                                            PeriodCase{58, 58, 63, 6, false, true, "Boss_Office"},
-                                           PeriodCase{112, 112, 117, 6, false, true, "Boss_Office"}));
+                                           PeriodCase{112, 112, 117, 6, false, true, "Boss_Office"},
+                                           // The last period of the 32-bit range ends at its end.
+                                           PeriodCase{2147483647, 2147483644, 2147483647, 6, false, false,
+                                                      "Boss_School"}));
 
 TEST(CycleTest, ANumberAtTheEndOfACycleBelongsToIt) {
     struct Case {
