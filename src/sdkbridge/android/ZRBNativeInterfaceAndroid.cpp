@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string_view>
 
 #ifndef RK_SDK_JAVA_PACKAGE
 #define RK_SDK_JAVA_PACKAGE "com.roomkick.sdkdouble"
@@ -82,6 +83,58 @@ R ZRBNativeInterfaceAndroid::SDKCall(const char* pMethod, const A&... pArgs) {
     if constexpr (!std::is_void_v<R>) return std::move(result).Value();
 }
 
+template <class... A>
+bool ZRBNativeInterfaceAndroid::SDKCallSucceeded(const char* pMethod, const A&... pArgs) {
+    auto result = mJo.Call<void>(pMethod, pArgs...);
+    if (!result) rk::Log::Errorf("SDK call {} failed: {}", pMethod, result.Error());
+    return static_cast<bool>(result);
+}
+
+namespace {
+
+using InitClock = std::function<std::chrono::steady_clock::time_point()>;
+
+InitClock& InitClockSlot() {
+    static InitClock sClock;
+    return sClock;
+}
+
+std::chrono::steady_clock::time_point InitNow() {
+    const InitClock& clock = InitClockSlot();
+    return clock ? clock() : std::chrono::steady_clock::now();
+}
+
+// Which Init is being watched: a watch left over from an earlier Init (tests make several) must not act
+// on a later one's callback.
+std::atomic<uint64_t> gInitRound{0};
+
+// The start-up must never wait for good on an SDK that does not answer: the init callback goes on as on
+// an init failure. Taking it from its slot makes it run once, whichever comes first, and leaves nothing
+// for a late answer.
+void GoOnWithoutInitAnswer(std::string_view pReason) {
+    ZRBDebugger::LogErrorf("SDK init failed: {}; the game goes on as if init had failed", pReason);
+    if (ZRBAction callback = ZRBSDKCallback::mInitCallback.Take()) callback();
+}
+
+// Checked once a frame on the main thread, until the answer took the callback or the time is up.
+void WatchInitAnswer(uint64_t pRound, std::chrono::steady_clock::time_point pDeadline) {
+    ZRBSDKCallback::PostToMainThread([pRound, pDeadline] {
+        if (pRound != gInitRound.load() || !ZRBSDKCallback::mInitCallback.IsSet()) return;
+        if (InitNow() < pDeadline) {
+            WatchInitAnswer(pRound, pDeadline);
+            return;
+        }
+        GoOnWithoutInitAnswer(fmt::format("no init answer within {} s",
+                                          ZRBNativeInterfaceAndroid::INIT_ANSWER_TIMEOUT.count()));
+    });
+}
+
+} // namespace
+
+void ZRBNativeInterfaceAndroid::SetInitClock(std::function<std::chrono::steady_clock::time_point()> pClock) {
+    InitClockSlot() = std::move(pClock);
+}
+
 void ZRBNativeInterfaceAndroid::Init(ZRBAction pInitCallback) {
     ZRBDebugger::LogDebug("init ----- 00");
     ZRBNativeInterface::Init(std::move(pInitCallback));
@@ -94,8 +147,19 @@ void ZRBNativeInterfaceAndroid::Init(ZRBAction pInitCallback) {
     ZRBDebugger::LogDebug("init ----- 01 ------- c");
     SetSDKCommonCallback(std::make_shared<AndroidZRBCommonCalllback>());
     ZRBDebugger::LogDebug("init ----- 01 ------- d");
-    SDKCall("init", MakeAndroidJavaCallback(mRootPackage, std::make_shared<AndroidProxyCallback>()));
+    const uint64_t round = ++gInitRound;
+    const bool started = SDKCallSucceeded(
+        "init", MakeAndroidJavaCallback(mRootPackage, std::make_shared<AndroidProxyCallback>()));
     ZRBDebugger::LogDebug("init ----- 02");
+    if (!started) {
+        // The answer cannot come; the callback still runs from the main thread's queue, as an answer would.
+        const char* reason = mJo.IsNull() ? "the SDK has no entry object" : "the SDK's init call failed";
+        ZRBSDKCallback::PostToMainThread([round, reason] {
+            if (round == gInitRound.load()) GoOnWithoutInitAnswer(reason);
+        });
+        return;
+    }
+    WatchInitAnswer(round, InitNow() + INIT_ANSWER_TIMEOUT);
 }
 
 std::string ZRBNativeInterfaceAndroid::GetChannel() {

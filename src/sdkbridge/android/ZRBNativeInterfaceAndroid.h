@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,11 @@ public:
     const std::string& ConstructionError() const { return mConstructionError; }
     /// The SDK's root Java package in use.
     const std::string& RootPackage() const { return mRootPackage; }
+
+    /// The real time Init waits for the SDK's init answer before going on as if init failed.
+    static constexpr std::chrono::seconds INIT_ANSWER_TIMEOUT{10};
+    /// The clock of that wait (tests pass a fake one; null restores the steady clock).
+    static void SetInitClock(std::function<std::chrono::steady_clock::time_point()> pClock);
 
     /// Converts a world point of the interface to a screen point (origin bottom-left, pixels) for a camera;
     /// without one set, points of a camera-drawn interface are taken as screen points (and logged once).
@@ -104,6 +110,9 @@ private:
     /// The guarded call: a failure writes an error line and yields the type's empty value.
     template <class R = void, class... A>
     R SDKCall(const char* pMethod, const A&... pArgs);
+    /// The guarded call of a void method, telling whether it went through.
+    template <class... A>
+    bool SDKCallSucceeded(const char* pMethod, const A&... pArgs);
 
     std::string mRootPackage;
     rk::JavaObject mJo;

@@ -7,11 +7,32 @@
 #include "sdkbridge/AndroidZRBUserSourceCalllbackWithCampaignName.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace Zorbel;
 
 class JavaCallbacks : public test::SdkDoubleFixture {};
+
+/// A value the SDK's threads write and the test reads. The thread join behind AwaitFired happens inside
+/// the JVM, which ThreadSanitizer cannot see, so the value carries a lock of its own.
+template <class T>
+class Guarded {
+public:
+    template <class F>
+    void Update(F&& pChange) {
+        std::lock_guard lock(mMutex);
+        pChange(mValue);
+    }
+    T Copy() const {
+        std::lock_guard lock(mMutex);
+        return mValue;
+    }
+
+private:
+    mutable std::mutex mMutex;
+    T mValue{};
+};
 
 TEST_F(JavaCallbacks, InitResultIsQueuedRunsOnceAndALaterAnswerFindsNothing) {
     int ran = 0;
@@ -78,27 +99,29 @@ TEST_F(JavaCallbacks, RewardFalseThenTrueAndShowFailThenReward) {
 
 TEST_F(JavaCallbacks, DirectCallbacksRunOnTheSdkThread) {
     std::atomic<int> calls{0};
-    std::thread::id seen;
+    Guarded<std::thread::id> seen;
     mNative->Init();
     ZRBSDKCallback::SetZRBCommonCallback([&](CommonCallbackCode pCode, const std::string&) {
         if (pCode == CommonCallbackCode::FirebaseOnlineParamGet_Succ) ++calls;
-        seen = std::this_thread::get_id();
+        seen.Update([](std::thread::id& pSeen) { pSeen = std::this_thread::get_id(); });
     });
     Fire("common", "onCall|990001|ok\nonCall|990001|again");
     AwaitFired();
     EXPECT_EQ(calls, 1) << "direct and one-shot, without any drain";
-    EXPECT_NE(seen, std::this_thread::get_id());
+    EXPECT_NE(seen.Copy(), std::this_thread::get_id());
 
-    std::vector<std::pair<FunctionType, bool>> switches;
-    ZRBSDKCallback::SetFunctionSwitchCalllback(
-        [&](FunctionType pKey, bool pOn) { switches.emplace_back(pKey, pOn); });
+    using Switches = std::vector<std::pair<FunctionType, bool>>;
+    Guarded<Switches> switches;
+    ZRBSDKCallback::SetFunctionSwitchCalllback([&](FunctionType pKey, bool pOn) {
+        switches.Update([&](Switches& pSwitches) { pSwitches.emplace_back(pKey, pOn); });
+    });
     mNative->SetFunctionSwitchCalllback({FunctionType::Function_IA},
                                         std::make_shared<AndroidFunctionSwitchCalllback>());
     Fire("functionSwitch",
          "onFunctionSwitchResult|Function_IA|true\nonFunctionSwitchResult|Function_IA|false");
     AwaitFired();
-    EXPECT_EQ(switches, (std::vector<std::pair<FunctionType, bool>>{{FunctionType::Function_IA, true},
-                                                                    {FunctionType::Function_IA, false}}));
+    EXPECT_EQ(switches.Copy(),
+              (Switches{{FunctionType::Function_IA, true}, {FunctionType::Function_IA, false}}));
     EXPECT_TRUE(ZRBSDKCallback::mFunctionSwitchCalllback.IsSet());
 }
 

@@ -29,7 +29,7 @@ public final class AUOK {
     private AUOK() {}
 
     public static AUOK getInstance() {
-        return INSTANCE;
+        return SdkDouble.isEntryMissing() ? null : INSTANCE;
     }
 
     // Records the calling method with its own descriptor, so the recorded Java types are the declared ones.
@@ -47,7 +47,8 @@ public final class AUOK {
     public void init(IZRBProxyCallback callback) {
         rec(callback);
         SdkDouble.keep("init", callback);
-        later(300, callback::onInitSuccess);
+        if ("init-throws".equals(SdkDouble.fault())) throw new IllegalStateException("the SDK failed to start");
+        if (!"init-silent".equals(SdkDouble.fault())) later(300, callback::onInitSuccess);
     }
 
     public String getChannel() { rec(); return SdkDouble.channel(); }

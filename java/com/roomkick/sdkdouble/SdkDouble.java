@@ -23,6 +23,10 @@ public final class SdkDouble {
     private static String channel = "GooglePlay";
     private static volatile boolean simulate =
             "simulate".equals(System.getProperty("roomkick.sdkdouble.mode", "simulate"));
+    // A broken SDK as a player's phone may have one, chosen for a whole run by RK_SDKDOUBLE_FAULT:
+    // "no-entry" (getInstance answers null), "init-throws" or "init-silent" (init never answers).
+    private static final String FAULT = System.getenv().getOrDefault("RK_SDKDOUBLE_FAULT", "");
+    private static volatile boolean entryMissing = "no-entry".equals(FAULT);
 
     private SdkDouble() {}
 
@@ -37,7 +41,14 @@ public final class SdkDouble {
             callbacks.clear();
             channel = "GooglePlay";
         }
+        entryMissing = "no-entry".equals(FAULT);
     }
+
+    /** Whether AUOK.getInstance() answers null, as an SDK missing from the build does. */
+    public static void setEntryMissing(boolean missing) { entryMissing = missing; }
+    public static boolean isEntryMissing() { return entryMissing; }
+    /** The run's fault named by RK_SDKDOUBLE_FAULT ("" for none). */
+    static String fault() { return FAULT; }
 
     /** Simulator mode: answers on its own threads the way a real SDK would (set by default on desktop). */
     public static void setSimulate(boolean on) { simulate = on; }
