@@ -356,12 +356,9 @@ void Engine::DestroyTree(GameObject* pRoot) {
 }
 
 void Engine::UnregisterTree(GameObject* pObject) {
-    for (const auto& c : pObject->mComponents) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (b != nullptr &&
-            (b->mUpdateSlot >= 0 || b->mLateUpdateSlot >= 0 || b->mFixedUpdateSlot >= 0 || b->mStartQueued))
-            Unregister(b);
-    }
+    // Also for behaviours already unregistered: it is idempotent, and a tree is freed once.
+    for (const auto& c : pObject->mComponents)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) Unregister(b);
     for (const auto& child : pObject->mChildren)
         UnregisterTree(child.get());
 }

@@ -133,7 +133,7 @@ private:
     void DestroyTree(GameObject* pRoot);
     /// OnDestroy, once, for a component that awoke.
     static void DeliverOnDestroy(Component* pComponent);
-    /// Takes every behaviour of the tree still in a dispatch list or the start queue out of them.
+    /// Takes every behaviour of the tree out of the dispatch lists, the start queue and deferred calls.
     void UnregisterTree(GameObject* pObject);
     void DestroyAllIn(Scene& pScene);
 

@@ -101,6 +101,7 @@ PhysicsWorld::PhysicsWorld() {
     mPairs.reserve(256);
     mScratch.reserve(256);
     mEvents.reserve(256);
+    mHeardEnter.reserve(16);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -224,7 +225,7 @@ void PhysicsWorld::RemoveCollider(Collider* pCollider) {
     // Take it out of every structure first: the exit callbacks may destroy anything, this one included.
     std::vector<Event> exits;
     for (const Pair& p : mPairs)
-        if (p.A == pCollider || p.B == pCollider)
+        if ((p.A == pCollider || p.B == pCollider) && (p.EnteredA || p.EnteredB))
             exits.push_back({p, EventKind::Exit, VelocityOf(p.A), VelocityOf(p.B), 0, {}, {}, {}, {}});
     std::erase_if(mPairs, [pCollider](const Pair& p) { return p.A == pCollider || p.B == pCollider; });
 
@@ -723,8 +724,10 @@ void PhysicsWorld::RaiseEvents() {
                 // A collider switched between trigger and solid: the old contact ends, a new one begins.
                 make(mPairs[j], EventKind::Exit);
                 make(mScratch[i], EventKind::Enter);
-            } else if (mScratch[i].Trigger) {
-                make(mScratch[i], EventKind::Stay);
+            } else {
+                mScratch[i].EnteredA = mPairs[j].EnteredA;
+                mScratch[i].EnteredB = mPairs[j].EnteredB;
+                if (mScratch[i].Trigger) make(mScratch[i], EventKind::Stay);
             }
             ++i;
             ++j;
@@ -738,36 +741,63 @@ void PhysicsWorld::RaiseEvents() {
     mEvents.clear();
 }
 
-bool PhysicsWorld::HasPair(const Pair& pPair) const {
+PhysicsWorld::Pair* PhysicsWorld::FindPair(const Pair& pPair) {
     auto it = std::lower_bound(mPairs.begin(), mPairs.end(), pPair);
-    return it != mPairs.end() && it->SameKey(pPair) && it->Trigger == pPair.Trigger;
+    return it != mPairs.end() && it->SameKey(pPair) && it->Trigger == pPair.Trigger ? &*it : nullptr;
 }
 
 void PhysicsWorld::Dispatch(const Event& pEvent) {
     const Pair& p = pEvent.P;
     auto alive = [&p]() { return Object::IsAlive(p.HandleA) && Object::IsAlive(p.HandleB); };
     if (!alive()) return;
-    // An earlier callback may have ended the contact already (and raised its exit).
-    if (pEvent.Kind != EventKind::Exit && !HasPair(p)) return;
+    // A side hears Stay and Exit only after its own Enter. Enter and Stay go out only while the
+    // contact lasts: an earlier callback may have ended it (raising the exits of the sides that had
+    // entered), and the pair is looked up again for each side as the first side's callback may end it.
+    auto reaches = [&](bool pSideA) {
+        if (pEvent.Kind == EventKind::Exit) return pSideA ? p.EnteredA : p.EnteredB;
+        Pair* current = FindPair(p);
+        if (current == nullptr) return false;
+        bool& entered = pSideA ? current->EnteredA : current->EnteredB;
+        // Marked before the call, so an exit raised from inside it reaches this side too.
+        if (pEvent.Kind == EventKind::Enter) entered = true;
+        return entered;
+    };
 
     // Every behaviour of the collider's object, then of its body's object when that is another one.
-    auto notify = [&](Collider* pSelf, auto&& pCall) {
+    // A behaviour's Enter may end the contact; its exits then go out at once, but only to the
+    // behaviours that have heard the Enter, and the behaviours after them hear neither.
+    const EnterInProgress outer = mEntering;
+    auto lasting = [&]() { return alive() && (pEvent.Kind == EventKind::Exit || FindPair(p) != nullptr); };
+    auto notify = [&](Collider* pSelf, bool pSelfIsA, auto&& pCall) {
+        const bool entering = pEvent.Kind == EventKind::Enter;
+        const bool cutShort = pEvent.Kind == EventKind::Exit && mEntering.Active && mEntering.IdA == p.IdA &&
+                              mEntering.IdB == p.IdB && mEntering.Trigger == p.Trigger &&
+                              mEntering.SideA == pSelfIsA;
+        if (entering) {
+            mEntering = {p.IdA, p.IdB, p.Trigger, pSelfIsA, true};
+            mHeardEnter.clear();
+        }
+        auto call = [&](Behaviour* b) {
+            if (!lasting()) return;
+            if (cutShort &&
+                std::find(mHeardEnter.begin(), mHeardEnter.end(), b->Handle()) == mHeardEnter.end())
+                return;
+            if (entering) mHeardEnter.push_back(b->Handle());
+            pCall(b);
+        };
         GameObject* own = pSelf->gameObject();
         Rigidbody* body = pSelf->mBody;
         GameObject* bodyObject = body != nullptr ? body->gameObject() : nullptr;
         const ObjectHandle bodyHandle = body != nullptr ? body->Handle() : ObjectHandle{};
-        ForEachBehaviour(own, [&](Behaviour* b) {
-            if (alive()) pCall(b);
-        });
-        if (bodyObject != nullptr && bodyObject != own && Object::IsAlive(bodyHandle) && alive())
-            ForEachBehaviour(bodyObject, [&](Behaviour* b) {
-                if (alive()) pCall(b);
-            });
+        ForEachBehaviour(own, call);
+        if (bodyObject != nullptr && bodyObject != own && Object::IsAlive(bodyHandle))
+            ForEachBehaviour(bodyObject, call);
+        if (entering) mEntering = outer;
     };
 
     if (p.Trigger) {
-        auto side = [&](Collider* pSelf, Collider* pOther) {
-            notify(pSelf, [&](Behaviour* b) {
+        auto side = [&](Collider* pSelf, Collider* pOther, bool pSelfIsA) {
+            notify(pSelf, pSelfIsA, [&](Behaviour* b) {
                 switch (pEvent.Kind) {
                 case EventKind::Enter:
                     b->OnTriggerEnter(pOther);
@@ -781,8 +811,8 @@ void PhysicsWorld::Dispatch(const Event& pEvent) {
                 }
             });
         };
-        side(p.A, p.B);
-        if (alive()) side(p.B, p.A);
+        if (reaches(true)) side(p.A, p.B, true);
+        if (alive() && reaches(false)) side(p.B, p.A, false);
         return;
     }
 
@@ -803,15 +833,15 @@ void PhysicsWorld::Dispatch(const Event& pEvent) {
             cp.thisCollider = pSelf;
             cp.otherCollider = pOther;
         }
-        notify(pSelf, [&](Behaviour* b) {
+        notify(pSelf, pSelfIsA, [&](Behaviour* b) {
             if (pEvent.Kind == EventKind::Enter)
                 b->OnCollisionEnter(c);
             else if (pEvent.Kind == EventKind::Exit)
                 b->OnCollisionExit(c);
         });
     };
-    side(p.A, p.B, true);
-    if (alive()) side(p.B, p.A, false);
+    if (reaches(true)) side(p.A, p.B, true);
+    if (alive() && reaches(false)) side(p.B, p.A, false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -90,6 +90,10 @@ private:
         ObjectHandle HandleA;
         ObjectHandle HandleB;
         bool Trigger = false;
+        // Each side's Enter has been raised: only a side that heard the Enter hears Stay and Exit, so
+        // a contact ended by a callback while this step's Enters are still queued stays paired.
+        bool EnteredA = false;
+        bool EnteredB = false;
         btPersistentManifold* Manifold = nullptr;
         bool operator<(const Pair& pOther) const {
             return IdA != pOther.IdA ? IdA < pOther.IdA : IdB < pOther.IdB;
@@ -134,8 +138,8 @@ private:
     void CollectPairs();
     void RaiseEvents();
     void Dispatch(const Event& pEvent);
-    /// Raises exits for every current pair of pCollider and forgets them.
-    bool HasPair(const Pair& pPair) const;
+    /// The current pair with pPair's key and kind, or null once the contact has ended.
+    Pair* FindPair(const Pair& pPair);
     glm::vec3 VelocityOf(const Collider* pCollider) const;
 
     std::unique_ptr<btCollisionConfiguration> mConfiguration;
@@ -155,6 +159,17 @@ private:
     std::vector<Pair> mPairs;   // touching after the last step, sorted
     std::vector<Pair> mScratch; // this step's pairs while they are collected
     std::vector<Event> mEvents; // this step's events while they are raised
+    // The side whose Enter is going out and the behaviours that have heard it so far: an Exit raised
+    // from one of those callbacks reaches only them, and the behaviours after them hear neither.
+    struct EnterInProgress {
+        int IdA = 0;
+        int IdB = 0;
+        bool Trigger = false;
+        bool SideA = false;
+        bool Active = false;
+    };
+    EnterInProgress mEntering;
+    std::vector<ObjectHandle> mHeardEnter;
     bool mRaising = false;
 
     glm::vec3 mGravity{0.f, -9.81f, 0.f};

@@ -33,13 +33,15 @@ GameObject* FindHandler(GameObject* pFrom) {
     return nullptr;
 }
 
-/// Calls pCall on every handler of I on the object; handlers may add components meanwhile.
+/// Calls pCall on every handler of I the object has when the event starts; a handler may add or
+/// destroy components meanwhile without hiding the next one from the event.
 template <class I, class F>
 void Execute(GameObject* pObject, F&& pCall) {
     if (pObject == nullptr) return;
     const Ref<GameObject> keep(pObject);
-    for (size_t i = 0; keep != nullptr && i < pObject->components().size(); ++i) {
-        Component* component = pObject->components()[i].get();
+    const ObjectSnapshot<Component> components(pObject->components());
+    for (size_t i = 0; keep != nullptr && i < components.size(); ++i) {
+        Component* component = components.Get(i);
         if (Handles<I>(component)) pCall(*dynamic_cast<I*>(component));
     }
 }

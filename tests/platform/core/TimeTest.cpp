@@ -40,7 +40,7 @@ TEST_F(TimeTest, FixedStepsPerRealSecond) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "timeScale " << c.TimeScale << " fixedDeltaTime " << c.FixedDeltaTime);
-        // A fresh engine per case: the fixed-step backlog must not carry over.
+        // A fresh engine per case: both clocks start from zero.
         mEngine.reset();
         mEngine = std::make_unique<Engine>();
         mFixedUpdates = 0;

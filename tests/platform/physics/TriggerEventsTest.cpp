@@ -1,5 +1,10 @@
 #include "PhysicsFixture.h"
 
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 namespace rk::test {
 namespace {
 
@@ -129,6 +134,128 @@ TEST_F(TriggerEventsTest, ChildVolumeOfAKinematicBodyNotifiesBothObjectsAndSeesK
     player->transform()->SetPosition({0.f, 5.f, -3.f});
     Steps(1);
     EXPECT_EQ(kickProbe->TriggerExits, 1);
+}
+
+/// Logs "receiver>other:Enter" and ":Exit" and runs a one-shot hook in its first OnTriggerEnter.
+class PairProbe : public Behaviour {
+public:
+    static std::vector<std::string>& Log() {
+        static std::vector<std::string> sLog;
+        return sLog;
+    }
+    std::function<void(PairProbe&, Collider*)> DelFirstEnter;
+    std::string Label; // the object's name when empty
+
+    void OnTriggerEnter(Collider* pOther) override {
+        Log().push_back(Key(pOther) + ":Enter");
+        // Moved out first: the hook may destroy this probe.
+        if (auto hook = std::move(DelFirstEnter)) {
+            DelFirstEnter = nullptr;
+            hook(*this, pOther);
+        }
+    }
+    void OnTriggerExit(Collider* pOther) override { Log().push_back(Key(pOther) + ":Exit"); }
+
+private:
+    std::string Key(const Collider* pOther) const {
+        return (Label.empty() ? name() : Label) + ">" + pOther->name();
+    }
+};
+
+// Two movers enter a trigger volume in the same step and one OnTriggerEnter ends contacts (its own
+// object, the volume or the other mover deactivated or destroyed) while the step's other enters are
+// still queued. Each receiver must see enter and exit alternate for each collider it meets, starting
+// with an enter and ending with an exit once everything has moved apart; that holds for every
+// behaviour of the receiver, including one after the behaviour whose callback ended the contact.
+TEST_F(PhysicsTest, TriggerEnterAndExitStayPairedWhenAnEnterCallbackEndsContacts) {
+    struct Trio {
+        Ref<GameObject> Volume, MoverA, MoverB;
+        GameObject* OtherMover(const GameObject* pMover) const {
+            return pMover == MoverA.Get() ? MoverB.Get() : MoverA.Get();
+        }
+    };
+    using Act = std::function<void(Trio&, PairProbe&, Collider*)>;
+    struct Case {
+        const char* What;
+        bool OnVolume; // the hook sits on the volume, else on both movers (the first enter runs it)
+        Act Run;
+    };
+    const Case cases[] = {
+        {"volume deactivates itself", true,
+         [](Trio& t, PairProbe&, Collider*) { t.Volume->SetActive(false); }},
+        {"volume destroys itself", true,
+         [](Trio& t, PairProbe&, Collider*) { Object::DestroyImmediate(t.Volume.Get()); }},
+        {"volume disables its collider", true,
+         [](Trio& t, PairProbe&, Collider*) { t.Volume->GetComponent<Collider>()->SetEnabled(false); }},
+        {"volume deactivates the mover it met", true,
+         [](Trio&, PairProbe&, Collider* pOther) { pOther->gameObject()->SetActive(false); }},
+        {"volume deactivates the mover still queued", true,
+         [](Trio& t, PairProbe&, Collider* pOther) { t.OtherMover(pOther->gameObject())->SetActive(false); }},
+        {"volume destroys the mover still queued", true,
+         [](Trio& t, PairProbe&, Collider* pOther) {
+             Object::DestroyImmediate(t.OtherMover(pOther->gameObject()));
+         }},
+        {"mover deactivates the volume", false,
+         [](Trio& t, PairProbe&, Collider*) { t.Volume->SetActive(false); }},
+        {"mover destroys the volume", false,
+         [](Trio& t, PairProbe&, Collider*) { Object::DestroyImmediate(t.Volume.Get()); }},
+        {"mover destroys itself", false,
+         [](Trio&, PairProbe& pSelf, Collider*) { Object::DestroyImmediate(pSelf.gameObject()); }},
+        {"mover deactivates the other mover", false,
+         [](Trio& t, PairProbe& pSelf, Collider*) { t.OtherMover(pSelf.gameObject())->SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        mEngine.reset();
+        mEngine = std::make_unique<Engine>();
+        Time::SetFixedDeltaTime(STEP);
+        PairProbe::Log().clear();
+        Trio t;
+        t.Volume = Make("Volume", {0.f, 0.f, 0.f});
+        AddBox(t.Volume.Get(), {2.f, 2.f, 2.f}, true);
+        t.MoverA = Make("MoverA", {-5.f, 0.f, 0.f});
+        t.MoverB = Make("MoverB", {5.f, 0.f, 0.f});
+        bool fired = false;
+        auto hook = [&t, &fired, run = c.Run](PairProbe& pSelf, Collider* pOther) {
+            if (fired) return;
+            fired = true;
+            run(t, pSelf, pOther);
+        };
+        auto* volumeProbe = t.Volume->AddComponent<PairProbe>();
+        if (c.OnVolume) volumeProbe->DelFirstEnter = hook;
+        // A second listener after the one whose callback ends the contact.
+        t.Volume->AddComponent<PairProbe>()->Label = "Volume2";
+        for (GameObject* mover : {t.MoverA.Get(), t.MoverB.Get()}) {
+            AddBody(mover, true);
+            AddSphere(mover, 0.25f);
+            auto* moverProbe = mover->AddComponent<PairProbe>();
+            if (!c.OnVolume) moverProbe->DelFirstEnter = hook;
+        }
+        Steps(2);
+        t.MoverA->transform()->SetPosition({-0.5f, 0.f, 0.f});
+        t.MoverB->transform()->SetPosition({0.5f, 0.f, 0.f});
+        Steps(3);
+        EXPECT_TRUE(fired);
+        // Everything moves apart, then whatever was switched off comes back far from the rest.
+        if (t.MoverA) t.MoverA->transform()->SetPosition({-20.f, 0.f, 0.f});
+        if (t.MoverB) t.MoverB->transform()->SetPosition({20.f, 0.f, 0.f});
+        Steps(2);
+        for (GameObject* go : {t.Volume.Get(), t.MoverA.Get(), t.MoverB.Get()})
+            if (go != nullptr) go->SetActive(true);
+        if (t.Volume) t.Volume->GetComponent<Collider>()->SetEnabled(true);
+        Steps(2);
+
+        std::map<std::string, int> open;
+        for (const std::string& e : PairProbe::Log()) {
+            const size_t colon = e.rfind(':');
+            int& inside = open[e.substr(0, colon)];
+            inside += e.substr(colon + 1) == "Enter" ? 1 : -1;
+            EXPECT_TRUE(inside == 0 || inside == 1) << e << " breaks the pairing";
+        }
+        for (const auto& [pair, inside] : open)
+            EXPECT_EQ(inside, 0) << pair << " entered without an exit";
+        mEngine.reset(); // the hooks hold this scope's locals
+    }
 }
 
 TEST_F(TriggerEventsTest, StaticGeometryInAStaticVolumeRaisesNothing) {

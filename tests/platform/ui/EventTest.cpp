@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/UiEvent.h"
 #include "platform/ui/UiFixture.h"
 
@@ -138,6 +139,33 @@ TEST_F(EventTest, WithMultiTouchOffOnlyTheFirstFingerCounts) {
         EXPECT_EQ(b, multiTouch ? 1 : 0) << multiTouch;
         rk::Object::DestroyImmediate(canvas->gameObject());
     }
+}
+
+/// Counts its clicks; optionally destroys itself at once in the first one.
+class ClickCounter : public rk::Behaviour, public rk::IPointerClickHandler {
+public:
+    static int& Clicks() {
+        static int sClicks = 0;
+        return sClicks;
+    }
+    bool QuitOnClick = false;
+    void OnPointerClick(const rk::PointerEventData&) override {
+        ++Clicks();
+        if (QuitOnClick) rk::Object::DestroyImmediate(this);
+    }
+};
+
+TEST_F(EventTest, AHandlerDestroyingItselfDoesNotHideTheNextOneFromTheClick) {
+    rk::Canvas* canvas = MakeCanvas();
+    rk::GameObject* target = MakeGraphic("Target", canvas, {0, 0}, {200, 200})->gameObject();
+    ClickCounter::Clicks() = 0;
+    target->AddComponent<ClickCounter>()->QuitOnClick = true;
+    target->AddComponent<ClickCounter>();
+    ClickAt(ScreenAt({0, 0}));
+    EXPECT_EQ(ClickCounter::Clicks(), 2) << "both handlers hear the click";
+    EXPECT_EQ(target->GetComponents<ClickCounter>().size(), 1u);
+    ClickAt(ScreenAt({0, 0}));
+    EXPECT_EQ(ClickCounter::Clicks(), 3);
 }
 
 TEST_F(EventTest, ListenersMayUnbindThemselvesWhileTheEventIsRaised) {
