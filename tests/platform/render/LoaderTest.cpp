@@ -160,6 +160,23 @@ TEST_F(LoaderTest, ContentBuildsRenderObjectsFromFiles) {
     EXPECT_EQ(Light::allLights()[0]->type, LightType::Point);
 }
 
+// A scene file sets the ambient colour and its lights like any other component.
+TEST_F(LoaderTest, SceneFileSetsAmbientAndLights) {
+    Write("Scenes/Lit.json", R"({"objects": [
+        {"name": "Lighting", "components": [{"type": "RenderSettings", "ambientLight": "#336699", "ambientIntensity": 0.5}]},
+        {"name": "Sun", "rotation": [50, -30, 0], "components": [
+            {"type": "Light", "lightType": "Directional", "color": [1, 0.9, 0.8], "shadows": true}]},
+        {"name": "Lamp", "position": [0, 3, 0], "components": [{"type": "Light", "lightType": "Point", "range": 6}]}]})");
+    ASSERT_TRUE(mEngine->LoadSceneImmediate("Lit"));
+    const Color ambient = RenderSettings::AmbientColor();
+    EXPECT_NEAR(ambient.r, 0.2f * 0.5f, 1e-4f);
+    EXPECT_NEAR(ambient.b, 0.6f * 0.5f, 1e-4f);
+    ASSERT_EQ(Light::allLights().size(), 2u);
+    EXPECT_TRUE(Light::allLights()[0]->shadows);
+    EXPECT_EQ(Light::allLights()[1]->type, LightType::Point);
+    EXPECT_FLOAT_EQ(Light::allLights()[1]->range, 6.f);
+}
+
 struct BadGltf {
     const char* Name;
     std::function<std::string()> Bytes;
@@ -359,6 +376,36 @@ TEST_F(LoaderTest, FuzzedFilesNeverCrashOrYieldBrokenMeshes) {
     }
     // Byte flips inside the buffers leave many files valid: the fuzz reaches the mesh builder.
     EXPECT_GT(accepted, 0);
+
+    // Random bytes rarely get past the JSON parser, so also change the numbers the loader trusts
+    // least (indices of accessors, views, nodes; counts, offsets, strides) to hostile values.
+    const GltfWriter bar = SkinnedBar();
+    std::vector<nlohmann::json::json_pointer> numbers;
+    const auto collect = [&](auto& pSelf, const nlohmann::json& pNode,
+                             const nlohmann::json::json_pointer& pAt) -> void {
+        if (pNode.is_number_integer()) numbers.push_back(pAt);
+        if (pNode.is_object())
+            for (const auto& [key, value] : pNode.items())
+                pSelf(pSelf, value, pAt / key);
+        if (pNode.is_array())
+            for (size_t i = 0; i < pNode.size(); ++i)
+                pSelf(pSelf, pNode[i], pAt / i);
+    };
+    collect(collect, bar.Doc, nlohmann::json::json_pointer());
+    const int64_t hostile[] = {
+        -1, 0, 1, 2, 3, 7, 64, 1000, 65535, 2147483647, 4294967295LL, 9007199254740991LL};
+    for (int round = 0; round < 2000; ++round) {
+        GltfWriter w = bar;
+        for (int e = 0; e < 1 + static_cast<int>(rng() % 3); ++e)
+            w.Doc[numbers[rng() % numbers.size()]] = hostile[rng() % std::size(hostile)];
+        std::string error;
+        auto mesh = Gltf::LoadMesh(round % 2 == 0 ? w.Text() : w.Binary(), "Fuzz.glb", "", {}, error);
+        if (mesh != nullptr) {
+            ASSERT_EQ(mesh->Validate(), "") << "round " << round;
+        } else {
+            ASSERT_EQ(error.rfind("Fuzz.glb: ", 0), 0u) << error;
+        }
+    }
 
     const std::string material =
         R"({"shader": "Standard", "color": [1, 0.5, 0, 1], "mainTexture": "Textures/White", "blendMode": "Cutout",
