@@ -1,7 +1,10 @@
 #include "platform/fx/FxTypes.h"
 
 #include "platform/assets/TypeRegistry.h"
+#include "platform/fx/MeshExploder.h"
+#include "platform/fx/MeshShatter.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/fx/RigidDemolition.h"
 
 namespace rk {
 
@@ -71,6 +74,36 @@ void RegisterFxTypes() {
         .Field("SizeOverLifetime", &ParticleSystem::SizeOverLifetime)
         .Field("ColorOverLifetime", &ParticleSystem::ColorOverLifetime)
         .Property("MaxParticles", &ParticleSystem::SetMaxParticles);
+
+    registry.Enum<RigidInitialization>("RigidInitialization", {{"ByMethod", RigidInitialization::ByMethod},
+                                                               {"AtStart", RigidInitialization::AtStart}});
+    registry.Enum<RigidSimulationType>("RigidSimulationType",
+                                       {{"Dynamic", RigidSimulationType::Dynamic},
+                                        {"Sleeping", RigidSimulationType::Sleeping},
+                                        {"Kinematic", RigidSimulationType::Kinematic}});
+    registry.Enum<RigidDemolitionType>("RigidDemolitionType", {{"None", RigidDemolitionType::None}});
+    registry.Enum<RigidObjectType>(
+        "RigidObjectType", {{"Mesh", RigidObjectType::Mesh}, {"MeshRoot", RigidObjectType::MeshRoot}});
+    registry.Component<MeshShatter>("MeshShatter")
+        .Field("FragmentCount", &MeshShatter::FragmentCount)
+        .Field("InteriorMaterial", &MeshShatter::InteriorMaterial)
+        .Field("Seed", &MeshShatter::Seed);
+    registry.Component<RigidDemolition>("RigidDemolition")
+        .Field("Initialization", &RigidDemolition::Initialization)
+        .Field("SimulationType", &RigidDemolition::SimulationType)
+        .Field("DemolitionType", &RigidDemolition::DemolitionType)
+        .Field("ObjectType", &RigidDemolition::ObjectType)
+        .Field("Density", &RigidDemolition::Density)
+        .Field("Material", &RigidDemolition::Material);
+    registry.Component<MeshExploder>("MeshExploder")
+        .Field("FragmentCount", &MeshExploder::FragmentCount)
+        .Field("InteriorMaterial", &MeshExploder::InteriorMaterial)
+        .Field("Speed", &MeshExploder::Speed)
+        .Field("Spin", &MeshExploder::Spin)
+        .Field("Lifetime", &MeshExploder::Lifetime)
+        .Field("GravityModifier", &MeshExploder::GravityModifier)
+        .Field("UsePhysics", &MeshExploder::UsePhysics)
+        .Field("Seed", &MeshExploder::Seed);
 }
 
 } // namespace rk
