@@ -128,6 +128,27 @@ TEST(VoronoiShatterTest, CutFacesAloneCarryTheInteriorSlotAndFaceOutward) {
     EXPECT_GT(skinTriangles, 0);
 }
 
+TEST(VoronoiShatterTest, ColliderCornersSitOneMarginInside) {
+    // Big enough that no piece is so thin that its margin is cut down.
+    const auto box = Primitives::Box({6.f, 6.f, 6.f});
+    std::string error;
+    const float margin = 0.04f;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        const std::vector<MeshFragment> pieces =
+            VoronoiShatter::Cut(*box, glm::vec3(1.f), 6, seed, error, margin);
+        ASSERT_EQ(pieces.size(), 6u) << error;
+        for (const MeshFragment& piece : pieces) {
+            float shallowest = 1e9f;
+            for (const glm::vec3& corner : piece.HullPoints) {
+                const float depth = DepthInBox(corner + piece.Center, glm::vec3(3.f));
+                EXPECT_GE(depth, margin * 0.95f);
+                shallowest = std::min(shallowest, depth);
+            }
+            EXPECT_LT(shallowest, margin * 1.5f) << "the corners move in by the margin, not further";
+        }
+    }
+}
+
 TEST(VoronoiShatterTest, SameSeedSameCutOtherSeedOtherCut) {
     const auto sphere = Primitives::Sphere();
     std::string error;
