@@ -384,9 +384,19 @@ double Diagonal(const std::vector<DVec>& pPoints) {
 
 } // namespace
 
+namespace {
+/// The source's triangle ranges; a mesh built in code without any is drawn as one range of slot 0.
+std::vector<SubMesh> Ranges(const Mesh& pSource) {
+    if (!pSource.subMeshes.empty() || pSource.indices.empty()) return pSource.subMeshes;
+    SubMesh all;
+    all.indexCount = static_cast<uint32_t>(pSource.indices.size());
+    return {all};
+}
+} // namespace
+
 int VoronoiShatter::InteriorSlot(const Mesh& pSource) {
     int top = -1;
-    for (const SubMesh& s : pSource.subMeshes)
+    for (const SubMesh& s : Ranges(pSource))
         top = std::max(top, s.materialSlot);
     return top + 1;
 }
@@ -490,8 +500,9 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
         if (!pSource.uv.empty()) surface[i].Uv = pSource.uv[i];
         if (!pSource.colors.empty()) surface[i].Tint = pSource.colors[i];
     }
+    const std::vector<SubMesh> ranges = Ranges(pSource);
     std::vector<int> slots;
-    for (const SubMesh& s : pSource.subMeshes)
+    for (const SubMesh& s : ranges)
         slots.push_back(s.materialSlot);
     slots.push_back(InteriorSlot(pSource));
 
@@ -532,8 +543,8 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
 
         FragmentBuilder builder(pSource, outwardIsCross);
         std::vector<std::vector<uint32_t>> subIndices(slots.size());
-        for (size_t s = 0; s < pSource.subMeshes.size(); ++s) {
-            const SubMesh& sub = pSource.subMeshes[s];
+        for (size_t s = 0; s < ranges.size(); ++s) {
+            const SubMesh& sub = ranges[s];
             for (uint32_t k = sub.indexStart; k + 2 < sub.indexStart + sub.indexCount; k += 3) {
                 const DVec& a = points[pSource.indices[k]];
                 const DVec& b = points[pSource.indices[k + 1]];

@@ -53,7 +53,10 @@ struct CutCase {
 };
 
 TEST(VoronoiShatterTest, PiecesFillTheMeshExactlyAndStayInsideIt) {
+    auto noRanges = Primitives::Box();
+    noRanges->subMeshes.clear();
     const CutCase cases[] = {
+        {"box built without sub-meshes", noRanges, glm::vec3(1.f), 3},
         {"box into 12", Primitives::Box({1.f, 2.f, 3.f}), glm::vec3(1.f), 12},
         {"scaled box into 5", Primitives::Box(), glm::vec3(2.f, 0.5f, 1.f), 5},
         {"mirrored box into 7", Primitives::Box(), glm::vec3(-1.f, 1.f, 1.f), 7},
