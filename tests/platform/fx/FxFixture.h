@@ -7,6 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/fx/FxTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,6 +35,7 @@ protected:
         mEngine = std::make_unique<Engine>(options);
         Time::SetFixedDeltaTime(FRAME);
         RegisterPhysicsTypes();
+        RegisterRenderTypes();
         RegisterFxTypes();
     }
     void Frames(int pCount) { mEngine->StepFrames(pCount); }

@@ -1,5 +1,6 @@
 #include "FxFixture.h"
 
+#include "platform/fx/MeshExploder.h"
 #include "platform/fx/MeshShatter.h"
 #include "platform/fx/RigidDemolition.h"
 #include "platform/fx/VoronoiShatter.h"
@@ -151,6 +152,50 @@ TEST_F(RigidDemolitionTest, RootWithoutMeshesLogsAndMakesNothing) {
     EXPECT_EQ(root->GetComponentsInChildren<Rigidbody>().size(), 0u);
 }
 
+// The way a breakable piece drives the kit: cut at level start, bodies attached asleep, woken by a
+// blast when it crumbles; all of it set up from content.
+TEST_F(RigidDemolitionTest, ContentBreakableFragmentsAttachesAndCrumbles) {
+    MakeFloor();
+    GameObject* piece = Spawn(nlohmann::json::parse(R"({ "name": "Pot", "position": [0, 0.5, 0], "children": [
+        { "name": "PotMesh", "components": [
+            { "type": "MeshFilter", "mesh": "Primitives/Cube" },
+            { "type": "MeshRenderer" },
+            { "type": "MeshShatter", "FragmentCount": 6, "Seed": 4 } ] } ] })"));
+    ASSERT_NE(piece, nullptr);
+    auto* shatter = piece->GetComponentInChildren<MeshShatter>();
+    ASSERT_NE(shatter, nullptr);
+    ASSERT_TRUE(shatter->Fragment());
+    GameObject* root = shatter->fragmentRoot();
+    ASSERT_EQ(root->transform()->parent(), piece->transform());
+
+    std::vector<RigidDemolition*> rigids;
+    for (int i = 0; i < piece->transform()->childCount(); ++i) {
+        GameObject* child = piece->transform()->GetChild(i)->gameObject();
+        if (!child->activeSelf()) continue;
+        auto* rigid = child->AddComponent<RigidDemolition>();
+        rigid->Initialization = RigidInitialization::ByMethod;
+        rigid->SimulationType = RigidSimulationType::Sleeping;
+        rigid->DemolitionType = RigidDemolitionType::None;
+        rigid->ObjectType = child->GetComponent<MeshRenderer>() != nullptr ? RigidObjectType::Mesh
+                                                                           : RigidObjectType::MeshRoot;
+        rigids.push_back(rigid);
+    }
+    ASSERT_EQ(rigids.size(), 1u) << "only the fragments' root is left active";
+    EXPECT_EQ(rigids[0]->ObjectType, RigidObjectType::MeshRoot);
+    Frames(10);
+    const std::vector<glm::vec3> intact = ChildPositions(root);
+    for (RigidDemolition* rigid : rigids) {
+        rigid->Initialize();
+        rigid->AddExplosionForce(50.f, piece->transform()->position() + glm::vec3(0.f, 0.5f, 0.f), 10.f, 0.f,
+                                 ForceMode::Impulse);
+    }
+    EXPECT_EQ(rigids[0]->bodies().size(), 6u);
+    Frames(10);
+    const std::vector<glm::vec3> crumbled = ChildPositions(root);
+    for (size_t i = 0; i < intact.size(); ++i)
+        EXPECT_GT(glm::distance(intact[i], crumbled[i]), 0.1f) << "piece " << i << " flies off";
+}
+
 TEST_F(RigidDemolitionTest, SettingsLoadFromContent) {
     GameObject* go = Spawn(nlohmann::json::parse(R"({ "name": "Wall", "components": [
         { "type": "RigidDemolition", "Initialization": "ByMethod", "SimulationType": "Sleeping",
@@ -165,11 +210,17 @@ TEST_F(RigidDemolitionTest, SettingsLoadFromContent) {
     EXPECT_EQ(rigid->ObjectType, RigidObjectType::MeshRoot);
     EXPECT_FLOAT_EQ(rigid->Density, 3.f);
     EXPECT_EQ(go->GetComponent<MeshShatter>()->FragmentCount, 6);
-    EXPECT_FALSE(
-        CompileErrors(
-            nlohmann::json::parse(
-                R"({ "name": "Bad", "components": [ { "type": "RigidDemolition", "SimulationType": "Asleep" } ] })"))
-            .empty());
+    auto* exploder = go->GetComponent<MeshExploder>();
+    ASSERT_NE(exploder, nullptr);
+    EXPECT_FLOAT_EQ(exploder->Speed.Max, 3.f);
+    EXPECT_FLOAT_EQ(exploder->Spin.Min, 90.f);
+    EXPECT_TRUE(exploder->UsePhysics);
+    for (const char* bad : {R"({ "type": "RigidDemolition", "SimulationType": "Asleep" })",
+                            R"({ "type": "MeshShatter", "FragmentCount": "many" })",
+                            R"({ "type": "MeshExploder", "Spin": [720, 90] })"}) {
+        nlohmann::json file = {{"name", "Bad"}, {"components", {nlohmann::json::parse(bad)}}};
+        EXPECT_FALSE(CompileErrors(file).empty()) << bad;
+    }
 }
 
 } // namespace
