@@ -21,7 +21,7 @@ class GameObject;
 /// The mesh is cut once, at Start (or at the first Explode), and every explosion reuses the cut.
 class MeshExploder final : public Behaviour {
 public:
-    /// Number of pieces (1 to 128).
+    /// Number of pieces (1 to VoronoiShatter::MAX_FRAGMENTS).
     int FragmentCount = 8;
     /// Material of the cut faces; null uses the mesh's last material.
     std::shared_ptr<Material> InteriorMaterial;

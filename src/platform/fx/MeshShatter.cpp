@@ -38,9 +38,9 @@ bool MeshShatter::Fragment() {
         Log::Errorf("MeshShatter '{}': no MeshFilter with a mesh on the object; nothing to cut", name());
         return false;
     }
-    if (FragmentCount < 1 || FragmentCount > 128)
-        Log::Errorf("MeshShatter '{}': FragmentCount {} is outside 1..128; it is clamped", name(),
-                    FragmentCount);
+    if (FragmentCount < 1 || FragmentCount > VoronoiShatter::MAX_FRAGMENTS)
+        Log::Errorf("MeshShatter '{}': FragmentCount {} is outside 1..{}; it is clamped", name(),
+                    FragmentCount, VoronoiShatter::MAX_FRAGMENTS);
     const Mesh& source = *filter->sharedMesh();
     std::string error;
     const uint32_t seed = Seed != 0 ? Seed : RandomStream::SeedFromRun();

@@ -25,7 +25,7 @@ class MeshRenderer;
 /// deactivates its own object.
 class MeshShatter final : public Component {
 public:
-    /// Number of pieces (1 to 128).
+    /// Number of pieces (1 to VoronoiShatter::MAX_FRAGMENTS).
     int FragmentCount = 10;
     /// Material of the cut faces inside the pieces; null uses the mesh's last material.
     std::shared_ptr<Material> InteriorMaterial;

@@ -17,9 +17,6 @@ namespace {
 // precision lost up to a percent of volume at the thin corners in tests with many cells.
 using DVec = glm::dvec3;
 
-/// The most cells one cut makes; beyond it the pieces are smaller than the cost is worth.
-constexpr int MAX_FRAGMENTS = 128;
-
 /// A half-space: the points x with dot(Normal, x) <= Offset.
 struct Plane {
     DVec Normal{0.0};
@@ -382,9 +379,6 @@ double Diagonal(const std::vector<DVec>& pPoints) {
     return pPoints.empty() ? 0.0 : glm::length(hi - lo);
 }
 
-} // namespace
-
-namespace {
 /// The source's triangle ranges; a mesh built in code without any is drawn as one range of slot 0.
 std::vector<SubMesh> Ranges(const Mesh& pSource) {
     if (!pSource.subMeshes.empty() || pSource.indices.empty()) return pSource.subMeshes;
@@ -444,7 +438,7 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
         pError = "the mesh encloses no volume";
         return fragments;
     }
-    const int count = std::clamp(pCount, 1, MAX_FRAGMENTS);
+    const int count = std::clamp(pCount, 1, VoronoiShatter::MAX_FRAGMENTS);
 
     // Seeds strictly inside the hull; rejection from its box, then blends of corners if unlucky.
     std::vector<Plane> hullPlanes;

@@ -32,8 +32,11 @@ struct MeshFragment {
 /// Cuts meshes into convex fragments.
 class VoronoiShatter {
 public:
-    /// Cuts pSource, scaled by pScale, into pCount cells of points drawn from pSeed. A concave
-    /// source is cut as its convex hull (its cut faces close the hull, not the hollows). Returns no
+    /// The most pieces one cut makes (more are clamped): beyond it pieces cost more than they show.
+    static constexpr int MAX_FRAGMENTS = 128;
+
+    /// Cuts pSource, scaled by pScale, into pCount (1 to MAX_FRAGMENTS) cells of points drawn from pSeed. A
+    /// concave source is cut as its convex hull (its cut faces close the hull, not the hollows). Returns no
     /// fragment and sets pError when the mesh encloses no volume or is inconsistent. pHullMargin
     /// shrinks each piece's HullPoints (at most a quarter of its inner radius).
     static std::vector<MeshFragment> Cut(const Mesh& pSource, const glm::vec3& pScale, int pCount,
