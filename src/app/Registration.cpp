@@ -5,6 +5,7 @@
 #include "levelplay/LevelplayTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/fx/FxTypes.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
@@ -17,6 +18,7 @@ void RegisterAllTypes() {
     // Platform types first: game types copy base-class fields from them.
     rk::RegisterPhysicsTypes();
     rk::RegisterRenderTypes();
+    rk::RegisterFxTypes();
     rk::RegisterNavTypes();
     rk::RegisterTweenTypes();
     rk::RegisterAnimTypes();
