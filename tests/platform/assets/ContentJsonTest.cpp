@@ -75,6 +75,15 @@ TEST(ContentJsonTest, ExcerptsStayShortAndValid) {
     const std::string text = JsonExcerpt(nlohmann::json(wide));
     EXPECT_NO_THROW(static_cast<void>(nlohmann::json(text).dump()));
     EXPECT_LE(text.size(), MAX_JSON_EXCERPT + 3);
+    // However deep a value built in code is, quoting it stops at the excerpt's length, and dropping it
+    // does not recurse either.
+    {
+        nlohmann::json deep = nlohmann::json::array();
+        nlohmann::json* inner = &deep;
+        for (int i = 0; i < 100000; ++i)
+            inner = &inner->emplace_back(nlohmann::json::array());
+        EXPECT_EQ(JsonExcerpt(deep), std::string(MAX_JSON_EXCERPT, '[') + "...");
+    }
 }
 
 /// A content folder the test writes, with the loaders installed over it.
@@ -113,6 +122,10 @@ TEST_F(ContentLimitsTest, DeepOrOverflowingFilesFailTheirLoadInsteadOfTheProcess
     InstallContentLoaders();
     EXPECT_TRUE(SceneManager::BuildScenes().empty());
     EXPECT_TRUE(HasErrorWith(log, {"Scenes/Build", "field 'scenes[1]'", "does not fit"}));
+    Write("Scenes/Build.json", R"({"scenes": ["Deep", 7]})");
+    InstallContentLoaders();
+    EXPECT_EQ(SceneManager::BuildScenes(), (Strings{"Deep"}));
+    EXPECT_TRUE(HasErrorWith(log, {"Scenes/Build", "field 'scenes[1]'", "expected a scene name"}));
 
     EXPECT_FALSE(mEngine->LoadSceneImmediate("Deep"));
     EXPECT_TRUE(HasErrorWith(log, {"Scenes/Deep", "object 'c/c/c", "nest deeper than 256 levels"}));
