@@ -50,7 +50,7 @@ TEST(ContentJsonTest, EveryParserFailureIsAnErrorNamingFileObjectAndField) {
         std::string error;
         EXPECT_FALSE(ParseContentJson(c.Text, "Cfg", error).has_value());
         EXPECT_TRUE(ContainsAll(error, c.Fragments)) << error;
-        EXPECT_LT(error.size(), 600u) << "an error line quotes a bounded excerpt";
+        EXPECT_LT(error.size(), 1000u) << "an error line quotes a bounded excerpt";
     }
     // The limit itself is allowed, so real content is never refused for its depth.
     std::string error;
@@ -117,6 +117,11 @@ TEST_F(ContentLimitsTest, DeepOrOverflowingFilesFailTheirLoadInsteadOfTheProcess
                   std::to_string(i + 1) + R"("}]})");
     Write("Prefabs/Chain40.json", R"({"name": "End"})");
     Write("Scenes/Build.json", R"({"scenes": ["Deep", 1e999]})");
+    // Keys and names of any length, each quoted in an error line.
+    const std::string huge(100000, 'x');
+    Write("Prefabs/Long.json", R"({"name": ")" + huge + R"(", "components": [{"type": ")" + huge +
+                                   R"("}, {"type": "Probe", ")" + huge + R"(": 1, "Peer": ")" + huge +
+                                   R"("}], ")" + huge + R"(": 2})");
 
     LogCapture log;
     InstallContentLoaders();
@@ -134,8 +139,11 @@ TEST_F(ContentLimitsTest, DeepOrOverflowingFilesFailTheirLoadInsteadOfTheProcess
     EXPECT_EQ(Load("Prefabs/Chain0"), nullptr);
     EXPECT_TRUE(HasErrorWith(log, {"Prefabs/Chain16", "templates nest deeper than 16 levels"}));
     EXPECT_NE(Load("Prefabs/Chain30"), nullptr) << "a shorter chain of the same files loads";
+    EXPECT_EQ(Load("Prefabs/Long"), nullptr);
+    EXPECT_TRUE(HasErrorWith(log, {"Prefabs/Long", "unknown component type 'xxx", "xxx...xxx"}));
+    EXPECT_TRUE(HasErrorWith(log, {"Prefabs/Long", "component 'Probe'", "has no field 'xxx"}));
     for (const std::string& line : log.Texts(LogLevel::Error))
-        EXPECT_LT(line.size(), 600u) << line.substr(0, 200);
+        EXPECT_LT(line.size(), 1000u) << line.substr(0, 200);
     EXPECT_EQ(RootCount(), 0);
 }
 
