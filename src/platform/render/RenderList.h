@@ -44,16 +44,23 @@ struct RenderItem {
 struct CameraView {
     /// The camera (valid for this frame only).
     const Camera* camera = nullptr;
+    /// The camera's view matrix.
     glm::mat4 worldToCamera{1.f};
+    /// The camera's projection matrix.
     glm::mat4 projection{1.f};
+    /// What to clear before drawing.
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    /// The clear colour.
     Color backgroundColor;
+    /// The part of the screen drawn to.
     ViewportRect rect;
-    /// Its items: RenderList::items()[firstItem, firstItem + itemCount).
+    /// Its items start at RenderList::items()[firstItem].
     uint32_t firstItem = 0;
+    /// How many items it has.
     uint32_t itemCount = 0;
     /// The blended post-processing of its PostProcessLayer (all neutral without one).
     PostProcessSettings postProcess;
+    /// True when the camera has an enabled PostProcessLayer.
     bool hasPostProcess = false;
 };
 
@@ -64,8 +71,9 @@ public:
     const std::vector<CameraView>& views() const { return mViews; }
     /// Every item, grouped by camera and sorted within each.
     const std::vector<RenderItem>& items() const { return mItems; }
-    /// The items of one camera's view, in draw order.
+    /// The first item of one camera's view (items run in draw order).
     const RenderItem* begin(const CameraView& pView) const { return mItems.data() + pView.firstItem; }
+    /// One past the last item of the view.
     const RenderItem* end(const CameraView& pView) const {
         return mItems.data() + pView.firstItem + pView.itemCount;
     }

@@ -86,9 +86,10 @@ TEST_F(PostProcessTest, TweenedIntensityFollowsEachFrame) {
     PostProcessVolume* volume = Volume("Hit", shared, true);
     PostProcessVolume* other = Volume("Other", shared, true, -1.f);
     other->weight = 0.f;
-    PostProcessProfile* own = volume->profile().get();
-    Tweens::To([own] { return own->chromaticAberration.intensity; },
-               [own](float pValue) { own->chromaticAberration.intensity = pValue; }, 1.f, 1.f)
+    ChromaticAberration* own = volume->profile()->TryGetSettings<ChromaticAberration>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(volume->profile()->TryGetSettings<Vignette>(), nullptr);
+    Tweens::To([own] { return own->intensity; }, [own](float pValue) { own->intensity = pValue; }, 1.f, 1.f)
         .SetEase(Ease::Linear);
     float previous = Intensity();
     for (int frame = 0; frame < 30; ++frame) {
