@@ -287,6 +287,26 @@ TEST_F(LoaderTest, MissingAndBrokenResourcesLogAndLoadNothing) {
     EXPECT_EQ(Resources::Load<Mesh>("Primitives/Teapot"), nullptr);
     EXPECT_TRUE(log.Contains("Primitives/Teapot: there is no primitive"));
     EXPECT_NE(Resources::Load<Mesh>("Primitives/Capsule"), nullptr);
+
+    // A .gltf may keep its buffer in a file beside it, but not anywhere else.
+    GltfWriter quad = GltfWriter::Quad();
+    const std::string bin = [&] {
+        const std::string glb = quad.Binary();
+        uint32_t jsonLength;
+        std::memcpy(&jsonLength, glb.data() + 12, 4);
+        return glb.substr(12 + 8 + jsonLength + 8);
+    }();
+    Write("Models/Ext.bin", bin);
+    Write("Secret.bin", bin);
+    quad.Doc["buffers"] = {{{"byteLength", bin.size()}, {"uri", "Ext.bin"}}};
+    Write("Models/Ext.gltf", quad.Text());
+    quad.Doc["buffers"] = {{{"byteLength", bin.size()}, {"uri", "../Secret.bin"}}};
+    Write("Models/Escape.gltf", quad.Text());
+    auto external = Resources::Load<Mesh>("Models/Ext");
+    ASSERT_NE(external, nullptr);
+    EXPECT_EQ(external->vertexCount(), 4);
+    EXPECT_EQ(Resources::Load<Mesh>("Models/Escape"), nullptr);
+    EXPECT_TRUE(log.Contains("Models/Escape: not a readable glTF file"));
 }
 
 struct BadAsset {
