@@ -5,6 +5,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/PostProcessProfile.h"
 
 #include <glm/mat4x4.hpp>
@@ -38,6 +39,26 @@ struct RenderItem {
     uint64_t sortKey = 0;
     /// Distance from the camera to the renderer's box centre along the view direction.
     float viewDepth = 0.f;
+};
+
+/// One enabled light as the frame sees it.
+struct LightItem {
+    /// The light (valid for this frame only).
+    const Light* light = nullptr;
+    /// Directional or point.
+    LightType type = LightType::Directional;
+    /// Colour times intensity.
+    Color color;
+    /// World position (point lights).
+    glm::vec3 position{0.f};
+    /// World direction the light travels (directional lights: the transform's forward).
+    glm::vec3 direction{0.f, 0.f, 1.f};
+    /// Reach of a point light.
+    float range = 10.f;
+    /// Whether it casts shadows.
+    bool shadows = false;
+    /// Layers it lights.
+    int cullingMask = -1;
 };
 
 /// One camera's share of the list.
@@ -77,6 +98,8 @@ public:
     const RenderItem* end(const CameraView& pView) const {
         return mItems.data() + pView.firstItem + pView.itemCount;
     }
+    /// Every enabled light, in the order they were enabled.
+    const std::vector<LightItem>& lights() const { return mLights; }
     /// Draw calls of the frame: every item of every camera.
     int drawCallCount() const { return static_cast<int>(mItems.size()); }
     /// Ambient colour for the frame.
@@ -89,6 +112,7 @@ private:
     friend class RenderSystem;
     std::vector<CameraView> mViews;
     std::vector<RenderItem> mItems;
+    std::vector<LightItem> mLights;
 };
 
 } // namespace rk
