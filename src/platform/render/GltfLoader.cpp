@@ -378,8 +378,10 @@ bool BuildMesh(const tinygltf::Model& pModel, int pMeshIndex, Reader& pReader, M
             const int weights = readInto("WEIGHTS_0", 4, [&](const double* v) {
                 glm::vec4 w(v[0], v[1], v[2], v[3]);
                 const float sum = w.x + w.y + w.z + w.w;
-                // Exporters leave rounding error in the sums; shaders expect exactly one.
-                pMesh.boneWeights.push_back(sum > 0.f && std::isfinite(sum) ? w / sum : w);
+                // Exporters leave rounding error in the sums; shaders expect exactly one. A vertex with
+                // no weight at all would collapse to the origin on the GPU, so it follows its first joint.
+                pMesh.boneWeights.push_back(sum > 0.f && std::isfinite(sum) ? w / sum
+                                                                            : glm::vec4(1, 0, 0, 0));
             });
             if (weights < 0) return false;
             if (joints == 0 || weights == 0) {

@@ -101,6 +101,14 @@ TEST_F(LoaderTest, SkinGivesBonePathsWeightsAndMirroredBindPoses) {
     // Weights are normalised to sum to one.
     EXPECT_FLOAT_EQ(mesh->boneWeights[1].x, 0.5f);
     EXPECT_EQ(mesh->boneIndices[1].y, 1u);
+
+    // A vertex without any weight follows its first joint instead of collapsing to the origin.
+    GltfWriter unweighted = SkinnedBar();
+    unweighted.Doc["meshes"][0]["primitives"][0]["attributes"]["WEIGHTS_0"] =
+        unweighted.Floats({0, 0, 0, 0, 0.25f, 0.25f, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4");
+    mesh = Gltf::LoadMesh(unweighted.Text(), "Bar.gltf", "", {}, error);
+    ASSERT_NE(mesh, nullptr) << error;
+    EXPECT_EQ(mesh->boneWeights[0], glm::vec4(1, 0, 0, 0));
 }
 
 // The prefab made from a file rebuilds its node tree, mirrored like the mesh: at rest the skinned
