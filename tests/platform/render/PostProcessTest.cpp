@@ -101,6 +101,11 @@ TEST_F(PostProcessTest, TweenedIntensityFollowsEachFrame) {
     mEngine->StepFrames(40);
     EXPECT_NEAR(Intensity(), 1.f, 1e-5f);
     EXPECT_FLOAT_EQ(shared->chromaticAberration.intensity, 0.f);
+
+    // Swapping the profile keeps the settings game code holds alive; they now read the new values.
+    volume->SetSharedProfile(Aberration(0.25f));
+    EXPECT_FLOAT_EQ(own->intensity, 0.25f);
+    EXPECT_NEAR(Intensity(), 0.25f, 1e-5f);
 }
 
 // Effects a profile does not list keep their neutral values, and lens distortion's parameters blend.
