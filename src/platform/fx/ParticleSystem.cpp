@@ -59,7 +59,7 @@ void SortKeys(std::vector<Key>& pKeys) {
 void ParticleSystem::SetMaxParticles(int pCount) {
     const int clamped = std::clamp(pCount, 0, MAX_POOL);
     if (clamped != pCount)
-        Log::Errorf("ParticleSystem '{}': maxParticles {} is outside 0..{}; {} is used", name(), pCount,
+        Log::Errorf("ParticleSystem '{}': MaxParticles {} is outside 0..{}; {} is used", name(), pCount,
                     MAX_POOL, clamped);
     mMaxParticles = clamped;
     if (IsAwake()) {
