@@ -76,6 +76,9 @@ bool MeshExploder::Prepare() {
     const std::shared_ptr<Mesh>& mesh = filter->sharedMesh();
     const glm::vec3 scale = transform()->lossyScale();
     if (!mPieces.empty() && mCutMesh.lock() == mesh && mCutScale == scale) return true;
+    if (FragmentCount < 1 || FragmentCount > VoronoiShatter::MAX_FRAGMENTS)
+        Log::Errorf("MeshExploder '{}': FragmentCount {} is outside 1..{}; it is clamped", name(),
+                    FragmentCount, VoronoiShatter::MAX_FRAGMENTS);
     const uint32_t seed = Seed != 0 ? Seed : RandomStream::SeedFromRun();
     mRandom.Seed(seed);
     std::string error;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace rk {
@@ -136,6 +137,19 @@ glm::mat4 ParticleSystem::RenderMatrix() const {
     if (SimulationSpace == ParticleSpace::World) return glm::mat4(1.f);
     const Transform* t = transform();
     return glm::translate(glm::mat4(1.f), t->position()) * glm::mat4_cast(t->rotation());
+}
+
+Bounds ParticleSystem::bounds() const {
+    if (mCount == 0) return {transform()->position(), glm::vec3(0.f)};
+    const glm::mat4 toWorld = RenderMatrix();
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const Particle& p : particles()) {
+        const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.Position, 1.f));
+        const glm::vec3 half(std::abs(p.Size) * 0.5f);
+        lo = glm::min(lo, at - half);
+        hi = glm::max(hi, at + half);
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
 void ParticleSystem::Update() {

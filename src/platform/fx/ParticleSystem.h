@@ -6,6 +6,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/fx/RandomStream.h"
+#include "platform/physics/Bounds.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -169,6 +170,8 @@ public:
     std::span<const Particle> particles() const { return {mParticles.data(), static_cast<size_t>(mCount)}; }
     /// From simulation space to the world: the emitter's pose for local space, identity for world.
     glm::mat4 RenderMatrix() const;
+    /// The world box around the live particles and their sizes (empty at the emitter without any).
+    Bounds bounds() const;
 
     /// Advances the system by pDeltaTime seconds (the frame update calls this with its own clock).
     void Simulate(float pDeltaTime);

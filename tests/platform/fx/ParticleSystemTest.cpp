@@ -232,6 +232,10 @@ TEST_F(ParticleSystemTest, WorldParticlesStayLocalParticlesFollow) {
     };
     EXPECT_LT(glm::distance(worldPos(world), glm::vec3(1.f, 2.f, 3.f)), 1e-5f);
     EXPECT_LT(glm::distance(worldPos(local), glm::vec3(5.f, 0.f, 0.f)), 1e-5f);
+    // The box a renderer culls with surrounds the particle where it is drawn.
+    EXPECT_LT(glm::distance(world->bounds().center, glm::vec3(1.f, 2.f, 3.f)), 1e-5f);
+    EXPECT_LT(glm::distance(local->bounds().center, glm::vec3(5.f, 0.f, 0.f)), 1e-5f);
+    EXPECT_FLOAT_EQ(local->bounds().extents.x, local->particles()[0].Size * 0.5f);
 }
 
 TEST_F(ParticleSystemTest, UnscaledSystemRunsThroughPausedTime) {
