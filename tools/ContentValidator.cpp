@@ -8,10 +8,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
-#include "sdkconfig/ZRBLoadPropertiesConfig.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/PostProcessProfile.h"
+#include "sdkconfig/ZRBLoadPropertiesConfig.h"
 
 #include <algorithm>
 #include <cstdio>
