@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -96,6 +98,8 @@ protected:
 
 TEST_F(ThreadStress, QueueAndSdkCallbacksFromEightThreadsWhileFramesRun) {
     const int events = EventsPerThread() / KINDS * KINDS;
+    RecordProperty("EventsPerThread", events);
+    std::printf("%d producers x %d events\n", PRODUCERS, events);
     rk::Engine engine;
     auto* work = static_cast<FrameWork*>(
         rk::GameObject::Create("FrameWork")->AddComponent(std::make_unique<FrameWork>()));
