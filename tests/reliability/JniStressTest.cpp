@@ -120,6 +120,7 @@ protected:
             ASSERT_TRUE(mDouble.CallStatic("failNext", method, INT_MAX));
         mNative = std::make_unique<Zorbel::ZRBNativeInterfaceAndroid>();
         ASSERT_TRUE(mNative->ConstructionError().empty()) << mNative->ConstructionError();
+        mConsoleLevel = rk::Log::ConsoleLevel();
         rk::Log::SetConsoleLevel(rk::LogLevel::Off);
         mSink = rk::Log::AddSink([this](rk::LogLevel pLevel, std::string_view pText) {
             if (pLevel != rk::LogLevel::Error) return;
@@ -131,7 +132,7 @@ protected:
     }
     void TearDown() override {
         rk::Log::RemoveSink(mSink);
-        rk::Log::SetConsoleLevel(rk::LogLevel::Info);
+        rk::Log::SetConsoleLevel(mConsoleLevel);
         if (mDouble) (void)mDouble.CallStatic("reset");
         rk::MainThreadQueue::Instance().Clear();
     }
@@ -161,6 +162,7 @@ protected:
     rk::JavaClass mDouble;
     std::unique_ptr<Zorbel::ZRBNativeInterfaceAndroid> mNative;
     int mSink = -1;
+    rk::LogLevel mConsoleLevel = rk::LogLevel::Info;
     std::atomic<int> mGuardedFailures{0};
     std::atomic<int> mOtherErrors{0};
     std::string mFirstOther;

@@ -6,8 +6,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Time.h"
+#include "progression/StaticOtherConfig.h"
 #include "sdkbridge/AndroidFunctionSwitchCalllback.h"
 #include "sdkbridge/AndroidProxyCallback.h"
 #include "sdkbridge/AndroidRewardADZRBAdCallback.h"
@@ -89,11 +91,23 @@ protected:
     void SetUp() override {
         rk::MainThreadQueue::Instance().Clear();
         ZRBSDKCallback::ClearAll();
+        // The callbacks' log lines go to a counting sink, not the console: the log's locking is part of
+        // what the producers share.
+        StaticOtherConfig::IsDebugLog = true;
+        mConsoleLevel = rk::Log::ConsoleLevel();
+        rk::Log::SetConsoleLevel(rk::LogLevel::Off);
+        mSink = rk::Log::AddSink([this](rk::LogLevel, std::string_view) { mLines.fetch_add(1); });
     }
     void TearDown() override {
+        rk::Log::RemoveSink(mSink);
+        rk::Log::SetConsoleLevel(mConsoleLevel);
         rk::MainThreadQueue::Instance().Clear();
         ZRBSDKCallback::ClearAll();
     }
+
+    int mSink = -1;
+    rk::LogLevel mConsoleLevel = rk::LogLevel::Info;
+    std::atomic<int> mLines{0};
 };
 
 TEST_F(ThreadStress, QueueAndSdkCallbacksFromEightThreadsWhileFramesRun) {
@@ -189,6 +203,7 @@ TEST_F(ThreadStress, QueueAndSdkCallbacksFromEightThreadsWhileFramesRun) {
     EXPECT_EQ(tally.FocusOn + tally.FocusOff, PRODUCERS * perKind);
     EXPECT_EQ(tally.FocusOff, PRODUCERS * ((perKind + 1) / 2));
     EXPECT_EQ(tally.RewardClicks, PRODUCERS * perKind);
+    EXPECT_EQ(mLines.load(), 2 * PRODUCERS * perKind) << "one log line per focus change and reward click";
     EXPECT_EQ(rk::MainThreadQueue::Instance().Pending(), 1u) << "only the last frame's own post waits";
     EXPECT_GT(frames, 1) << "the producers finished before a second frame ran; nothing overlapped";
     EXPECT_EQ(work->Updates, frames);
