@@ -161,7 +161,7 @@ std::string JavaDescriptorMismatch(const std::vector<std::string>& pArgs, std::s
         if (index >= pArgs.size())
             return "the call passes " + std::to_string(pArgs.size()) + " arguments, the method takes more";
         const std::string& passed = pArgs[index++];
-        const bool fits = passed == "N" ? IsObjectType(declared) : passed == declared;
+        const bool fits = passed == "N" || passed == "L*" ? IsObjectType(declared) : passed == declared;
         if (!fits)
             return "argument " + std::to_string(index) + " is passed as " +
                    (passed == "N" ? "null" : passed) + ", declared " + std::string(declared);

@@ -241,8 +241,9 @@ constexpr char JavaKindOf(std::string_view pDescriptor) {
 /// The JNIEnv of this thread, or null.
 JNIEnv* JavaCurrentEnv();
 
-/// Checks a call's argument descriptors ("N" for a null object) and result descriptor ("L*" for any object)
-/// against a method's declared JNI descriptor; empty when they fit, else what does not.
+/// Checks a call's argument descriptors ("N" for a null object, "L*" for any object) and result descriptor
+/// ("L*" for any object) against a method's declared JNI descriptor; empty when they fit, else what does
+/// not.
 std::string JavaDescriptorMismatch(const std::vector<std::string>& pArgs, std::string_view pResult,
                                    std::string_view pDescriptor);
 

@@ -49,7 +49,8 @@ public:
     }
 
     /// Calls the public instance method declared with exactly pDescriptor ("(Ljava/lang/String;I)V"): no
-    /// search for a compatible method; arguments and R must fit the descriptor, or the call fails.
+    /// search for a compatible method; arguments and R must fit the descriptor, or the call fails (a
+    /// JavaObject argument counts as its DeclaredType: use As for a parameter of another type).
     template <class R = void, class... A>
     JavaResult<R> CallExact(std::string_view pMethod, std::string_view pDescriptor, const A&... pArgs) const {
         if (IsNull())

@@ -3,6 +3,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/RectTransform.h"
+#include "sdkbridge/AndroidProxyCallback.h"
+#include "sdkbridge/android/AndroidJavaCallbacks.h"
 #include "sdkbridge/android/SdkJavaMethods.h"
 
 #include <set>
@@ -84,6 +86,34 @@ TEST_F(SdkJavaMethodFidelity, TheDoubleDeclaresEveryMethodOfTheTable) {
         check(m);
     for (const SdkJavaMethod& m : SdkJavaMethods::IMPLEMENTED)
         check(m);
+}
+
+// The bridge's proxies bind a handler for every callback method of the table, with argument and result types
+// that fit its descriptor, and nothing else.
+TEST_F(SdkJavaMethodFidelity, TheBridgesProxiesImplementEveryCallbackMethodOfTheTable) {
+    const std::string root = mNative->RootPackage();
+    const std::vector<std::shared_ptr<rk::JavaProxy>> proxies = {
+        MakeAndroidJavaCallback(root, std::make_shared<AndroidProxyCallback>()),
+        MakeAndroidJavaCallback(root, std::make_shared<AndroidBannerADZRBAdCallback>()),
+        MakeAndroidJavaCallback(root, std::make_shared<AndroidInterADZRBAdCallback>()),
+        MakeAndroidJavaCallback(root, std::make_shared<AndroidRewardADZRBAdCallback>()),
+        MakeAndroidJavaCallback(root, std::make_shared<AndroidZRBCommonCalllback>()),
+        MakeAndroidJavaCallback(root, std::make_shared<AndroidZRBUserSourceCalllback>()),
+        MakeAndroidJavaCallback(root, std::make_shared<AndroidZRBUserSourceCalllbackWithCampaignName>()),
+        MakeAndroidJavaCallback(root, std::make_shared<AndroidFunctionSwitchCalllback>()),
+    };
+    for (const auto& proxy : proxies) {
+        size_t methods = 0;
+        for (const SdkJavaMethod& m : SdkJavaMethods::IMPLEMENTED) {
+            if (SdkJavaMethods::ClassName(m, root) != proxy->InterfaceName()) continue;
+            ++methods;
+            const std::string descriptor = SdkJavaMethods::ResolvedDescriptor(m, root);
+            EXPECT_TRUE(proxy->Handles(m.Name, descriptor))
+                << proxy->InterfaceName() << "." << m.Name << descriptor << " has no fitting handler";
+        }
+        EXPECT_GT(methods, 0u) << proxy->InterfaceName() << " is not in the table";
+        EXPECT_EQ(proxy->BoundCount(), methods) << proxy->InterfaceName() << " binds methods the table lacks";
+    }
 }
 
 TEST_F(SdkJavaMethodFidelity, AMissingMethodIsNamedWithItsFullDescriptor) {
