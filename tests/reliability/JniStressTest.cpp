@@ -230,7 +230,7 @@ TEST_F(JniStress, ThrowingCallsFromMainAndAttachedThreadsLeaveNoWarningAndNoRefe
     for (size_t slot = 0; slot < residual.size(); ++slot) {
         EXPECT_GE(baseline[slot], 0) << "the probe did not work on thread " << slot;
         EXPECT_EQ(residual[slot], baseline[slot])
-            << (slot == NATIVE_THREADS ? "main thread" : "native thread ") << slot
+            << (slot == NATIVE_THREADS ? std::string("main thread") : "native thread " + std::to_string(slot))
             << ": local references left in the frame after the calls";
     }
     EXPECT_EQ(mGuardedFailures.load(), total) << "every call is reported once as a guarded failure";
