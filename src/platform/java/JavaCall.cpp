@@ -39,11 +39,7 @@ jmethodID JavaClassState::Lookup(JNIEnv* pEnv, std::string_view pName, const std
     key += pStatic ? 'S' : 'I';
     key += pName;
     key += signature;
-    {
-        std::lock_guard lock(mMutex);
-        auto found = mMethods.find(key);
-        if (found != mMethods.end()) return found->second;
-    }
+    if (jmethodID cached = Cached(key)) return cached;
 
     const std::string name(pName);
     jmethodID method = nullptr;
@@ -82,20 +78,105 @@ jmethodID JavaClassState::Lookup(JNIEnv* pEnv, std::string_view pName, const std
                                                    methodName.Get(), descriptors.Get(), result.Get(),
                                                    pStatic ? JNI_TRUE : JNI_FALSE));
             error = JavaException::Take(pEnv);
-            if (error.empty() && !reflected) error = "no such method";
+            if (error.empty() && !reflected) error = "no such method " + mName + "." + name + signature;
             if (error.empty()) {
                 method = pEnv->FromReflectedMethod(reflected.Get());
                 error = JavaException::Take(pEnv);
             }
         }
         if (method == nullptr) {
-            pError = error.empty() ? std::string("no such method") : error;
+            pError = error.empty() ? "no such method " + mName + "." + name + signature : error;
             return nullptr;
         }
     }
-    std::lock_guard lock(mMutex);
-    mMethods.emplace(std::move(key), method);
+    Remember(std::move(key), method);
     return method;
+}
+
+jmethodID JavaClassState::LookupExact(JNIEnv* pEnv, std::string_view pName, std::string_view pDescriptor,
+                                      bool pStatic, std::string& pError) {
+    std::string key;
+    key.reserve(pName.size() + pDescriptor.size() + 2);
+    key += pStatic ? 's' : 'i';
+    key += pName;
+    key += pDescriptor;
+    if (jmethodID cached = Cached(key)) return cached;
+    const std::string name(pName);
+    const std::string descriptor(pDescriptor);
+    jmethodID method = pStatic ? pEnv->GetStaticMethodID(mClass, name.c_str(), descriptor.c_str())
+                               : pEnv->GetMethodID(mClass, name.c_str(), descriptor.c_str());
+    if (method == nullptr) {
+        JavaException::Take(pEnv); // the NoSuchMethodError says less than this line
+        pError = std::string("no such ") + (pStatic ? "static " : "") + "method " + mName + "." + name +
+                 descriptor;
+        return nullptr;
+    }
+    Remember(std::move(key), method);
+    return method;
+}
+
+jmethodID JavaClassState::Cached(const std::string& pKey) {
+    std::lock_guard lock(mMutex);
+    auto found = mMethods.find(pKey);
+    return found != mMethods.end() ? found->second : nullptr;
+}
+
+void JavaClassState::Remember(std::string pKey, jmethodID pMethod) {
+    std::lock_guard lock(mMutex);
+    mMethods.emplace(std::move(pKey), pMethod);
+}
+
+namespace {
+
+// The descriptor of one type at pAt ("I", "Ljava/lang/String;", "[I"); empty when malformed.
+std::string_view NextType(std::string_view pText, size_t& pAt) {
+    const size_t start = pAt;
+    while (pAt < pText.size() && pText[pAt] == '[')
+        ++pAt;
+    if (pAt >= pText.size()) return {};
+    if (pText[pAt] == 'L') {
+        const size_t end = pText.find(';', pAt);
+        if (end == std::string_view::npos) return {};
+        pAt = end + 1;
+    } else {
+        ++pAt;
+    }
+    return pText.substr(start, pAt - start);
+}
+
+bool IsObjectType(std::string_view pType) {
+    return !pType.empty() && (pType[0] == 'L' || pType[0] == '[');
+}
+
+} // namespace
+
+std::string JavaDescriptorMismatch(const std::vector<std::string>& pArgs, std::string_view pResult,
+                                   std::string_view pDescriptor) {
+    if (pDescriptor.empty() || pDescriptor[0] != '(') return "malformed descriptor";
+    size_t at = 1;
+    size_t index = 0;
+    while (at < pDescriptor.size() && pDescriptor[at] != ')') {
+        const std::string_view declared = NextType(pDescriptor, at);
+        if (declared.empty()) return "malformed descriptor";
+        if (index >= pArgs.size())
+            return "the call passes " + std::to_string(pArgs.size()) + " arguments, the method takes more";
+        const std::string& passed = pArgs[index++];
+        const bool fits = passed == "N" || passed == "L*" ? IsObjectType(declared) : passed == declared;
+        if (!fits)
+            return "argument " + std::to_string(index) + " is passed as " +
+                   (passed == "N" ? "null" : passed) + ", declared " + std::string(declared);
+    }
+    if (at >= pDescriptor.size()) return "malformed descriptor";
+    if (index != pArgs.size())
+        return "the call passes " + std::to_string(pArgs.size()) + " arguments, the method takes " +
+               std::to_string(index);
+    ++at;
+    const std::string_view declared = NextType(pDescriptor, at);
+    if (declared.empty() || at != pDescriptor.size()) return "malformed descriptor";
+    const bool fits = pResult == "L*" ? IsObjectType(declared) : pResult == declared;
+    if (!fits)
+        return "the result is taken as " + std::string(pResult) + ", declared " + std::string(declared);
+    return {};
 }
 
 JavaCallArgs::~JavaCallArgs() {

@@ -39,8 +39,15 @@ public:
     /// object); tries the exact signature first, then the helper's search for a compatible public method.
     jmethodID Lookup(JNIEnv* pEnv, std::string_view pName, const std::vector<std::string>& pArgs,
                      std::string_view pResult, bool pStatic, std::string& pError);
+    /// The method id for exactly this JNI descriptor, with no search for a compatible method; a miss
+    /// names the class, the method and the descriptor it looked for.
+    jmethodID LookupExact(JNIEnv* pEnv, std::string_view pName, std::string_view pDescriptor, bool pStatic,
+                          std::string& pError);
 
 private:
+    jmethodID Cached(const std::string& pKey);
+    void Remember(std::string pKey, jmethodID pMethod);
+
     jclass mClass = nullptr;
     std::string mName;
     std::mutex mMutex;
@@ -234,6 +241,12 @@ constexpr char JavaKindOf(std::string_view pDescriptor) {
 /// The JNIEnv of this thread, or null.
 JNIEnv* JavaCurrentEnv();
 
+/// Checks a call's argument descriptors ("N" for a null object, "L*" for any object) and result descriptor
+/// ("L*" for any object) against a method's declared JNI descriptor; empty when they fit, else what does
+/// not.
+std::string JavaDescriptorMismatch(const std::vector<std::string>& pArgs, std::string_view pResult,
+                                   std::string_view pDescriptor);
+
 /// One call by name: conversion, lookup, invocation, result conversion, error text with the method.
 template <class R, class... A>
 JavaResult<R> JavaCallMethod(const std::shared_ptr<JavaClassState>& pClass, jobject pTarget, bool pStatic,
@@ -259,6 +272,39 @@ JavaResult<R> JavaCallMethod(const std::shared_ptr<JavaClassState>& pClass, jobj
     }
     return JavaResult<R>::Failure(pClass->Name() + "." + std::string(pMethod) + args.Signature() + ": " +
                                   error);
+}
+
+/// One call of the method declared with exactly pDescriptor: the arguments and R must fit it, the lookup is
+/// exact, and every error names the class, the method and the descriptor.
+template <class R, class... A>
+JavaResult<R> JavaCallExactMethod(const std::shared_ptr<JavaClassState>& pClass, jobject pTarget,
+                                  bool pStatic, std::string_view pMethod, std::string_view pDescriptor,
+                                  const A&... pArgs) {
+    JNIEnv* env = JavaCurrentEnv();
+    if (env == nullptr) return JavaResult<R>::Failure(std::string("no Java VM for ") + std::string(pMethod));
+    if (!pClass)
+        return JavaResult<R>::Failure(std::string("call of ") + std::string(pMethod) + " on a null handle");
+    JavaCallArgs args(env);
+    (JavaArgument<std::decay_t<A>>::Add(args, pArgs), ...);
+    std::string error = args.Error;
+    if (error.empty())
+        error = JavaDescriptorMismatch(args.Descriptors, JavaReturn<R>::DESCRIPTOR, pDescriptor);
+    jmethodID method = nullptr;
+    if (error.empty()) {
+        method = pClass->LookupExact(env, pMethod, pDescriptor, pStatic, error);
+        if (method == nullptr) return JavaResult<R>::Failure(error);
+    }
+    jvalue out{};
+    if (error.empty()) {
+        JavaInvoke(env, pClass->Get(), pTarget, method, JavaKindOf(JavaReturn<R>::DESCRIPTOR),
+                   args.Values.data(), out, error);
+    }
+    if (error.empty()) {
+        JavaResult<R> result = JavaReturn<R>::Make(env, out, error);
+        if (error.empty()) return result;
+    }
+    return JavaResult<R>::Failure(pClass->Name() + "." + std::string(pMethod) + std::string(pDescriptor) +
+                                  ": " + error);
 }
 
 } // namespace detail

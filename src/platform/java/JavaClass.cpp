@@ -61,6 +61,18 @@ std::string JavaClass::Name() const {
     return mState ? mState->Name() : std::string();
 }
 
+bool JavaClass::HasMethod(std::string_view pMethod, std::string_view pDescriptor, bool pStatic,
+                          std::string* pError) const {
+    JNIEnv* env = JavaVm::Env();
+    std::string error;
+    if (env == nullptr || !mState)
+        error = "no Java VM or a null class handle";
+    else
+        mState->LookupExact(env, pMethod, pDescriptor, pStatic, error);
+    if (pError != nullptr) *pError = error;
+    return error.empty();
+}
+
 JavaResult<JavaObject> JavaClass::Construct(detail::JavaCallArgs& pArgs) const {
     JNIEnv* env = pArgs.Env;
     std::string error = pArgs.Error;

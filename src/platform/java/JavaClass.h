@@ -36,6 +36,15 @@ public:
     JavaResult<R> CallStatic(std::string_view pMethod, const A&... pArgs) const {
         return detail::JavaCallMethod<R>(mState, nullptr, true, pMethod, pArgs...);
     }
+    /// Calls the public static method declared with exactly pDescriptor, as JavaObject::CallExact.
+    template <class R = void, class... A>
+    JavaResult<R> CallStaticExact(std::string_view pMethod, std::string_view pDescriptor,
+                                  const A&... pArgs) const {
+        return detail::JavaCallExactMethod<R>(mState, nullptr, true, pMethod, pDescriptor, pArgs...);
+    }
+    /// True when the class declares or inherits a method with exactly this name and descriptor.
+    bool HasMethod(std::string_view pMethod, std::string_view pDescriptor, bool pStatic,
+                   std::string* pError = nullptr) const;
     /// Constructs an object with the public constructor taking these arguments.
     template <class... A>
     JavaResult<JavaObject> New(const A&... pArgs) const {

@@ -48,6 +48,19 @@ public:
         return detail::JavaCallMethod<R>(state, Get(), false, pMethod, pArgs...);
     }
 
+    /// Calls the public instance method declared with exactly pDescriptor ("(Ljava/lang/String;I)V"): no
+    /// search for a compatible method; arguments and R must fit the descriptor, or the call fails (a
+    /// JavaObject argument counts as its DeclaredType: use As for a parameter of another type).
+    template <class R = void, class... A>
+    JavaResult<R> CallExact(std::string_view pMethod, std::string_view pDescriptor, const A&... pArgs) const {
+        if (IsNull())
+            return JavaResult<R>::Failure("call of " + std::string(pMethod) + " on a null Java object");
+        std::string error;
+        auto state = ClassState(error);
+        if (!state) return JavaResult<R>::Failure(error);
+        return detail::JavaCallExactMethod<R>(state, Get(), false, pMethod, pDescriptor, pArgs...);
+    }
+
     /// The object's Java class name ("java.util.HashMap").
     JavaResult<std::string> ClassName() const;
     /// The object's toString().

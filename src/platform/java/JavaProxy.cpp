@@ -216,16 +216,36 @@ JavaResult<JavaObject> JavaProxy::CreateJavaObject() {
     return JavaResult<JavaObject>::Success(JavaObject::FromRef(created.Get(), mInterface));
 }
 
-void JavaProxy::Bind(std::string_view pMethod, size_t pArity, Handler pHandler) {
+void JavaProxy::Bind(std::string_view pMethod, std::vector<std::string> pArgs, std::string_view pResult,
+                     Handler pHandler) {
     std::lock_guard lock(mMutex);
     auto handler = std::make_shared<Handler>(std::move(pHandler));
+    const size_t arity = pArgs.size();
     for (auto& binding : mBindings) {
-        if (binding.Name == pMethod && binding.Arity == pArity) {
+        if (binding.Name == pMethod && binding.Arity == arity) {
             binding.Call = std::move(handler);
+            binding.Args = std::move(pArgs);
+            binding.Result = std::string(pResult);
             return;
         }
     }
-    mBindings.push_back(Binding{std::string(pMethod), pArity, std::move(handler)});
+    mBindings.push_back(
+        Binding{std::string(pMethod), arity, std::move(handler), std::move(pArgs), std::string(pResult)});
+}
+
+bool JavaProxy::Handles(std::string_view pMethod, std::string_view pDescriptor) const {
+    std::lock_guard lock(mMutex);
+    for (const auto& binding : mBindings) {
+        if (binding.Name == pMethod &&
+            detail::JavaDescriptorMismatch(binding.Args, binding.Result, pDescriptor).empty())
+            return true;
+    }
+    return false;
+}
+
+size_t JavaProxy::BoundCount() const {
+    std::lock_guard lock(mMutex);
+    return mBindings.size();
 }
 
 jobject JavaProxy::Dispatch(JNIEnv* pEnv, jlong pHandle, jstring pMethod, jobjectArray pArgs) {

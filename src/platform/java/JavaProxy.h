@@ -87,7 +87,8 @@ public:
         using Traits = detail::JavaHandlerTraits<std::decay_t<F>>;
         using Args = typename Traits::Args;
         using Result = typename Traits::Result;
-        Bind(pMethod, std::tuple_size_v<Args>,
+        Bind(pMethod, ArgDescriptors<Args>(std::make_index_sequence<std::tuple_size_v<Args>>{}),
+             detail::JavaReturn<Result>::DESCRIPTOR,
              [handler = std::move(pHandler)](JNIEnv* pEnv, jobjectArray pArgs,
                                              std::string& pError) mutable -> jobject {
                  Args values{};
@@ -103,6 +104,12 @@ public:
                  }
              });
     }
+
+    /// True when a bound handler fits the Java method declared with this JNI descriptor: same name, and
+    /// argument and result types that convert exactly (a JavaObject stands for any object type).
+    bool Handles(std::string_view pMethod, std::string_view pDescriptor) const;
+    /// How many handlers are bound.
+    size_t BoundCount() const;
 
     /// Entry point of the Java handler's native method (internal).
     static jobject Dispatch(JNIEnv* pEnv, jlong pHandle, jstring pMethod, jobjectArray pArgs);
@@ -121,7 +128,14 @@ private:
         std::string Name;
         size_t Arity;
         std::shared_ptr<Handler> Call;
+        std::vector<std::string> Args;
+        std::string Result;
     };
+
+    template <class Tuple, size_t... I>
+    static std::vector<std::string> ArgDescriptors(std::index_sequence<I...>) {
+        return {std::string(detail::JavaReturn<std::tuple_element_t<I, Tuple>>::DESCRIPTOR)...};
+    }
 
     template <class Tuple, size_t... I>
     static bool UnboxAll([[maybe_unused]] JNIEnv* pEnv, [[maybe_unused]] jobjectArray pArgs,
@@ -131,7 +145,8 @@ private:
                 ...);
     }
 
-    void Bind(std::string_view pMethod, size_t pArity, Handler pHandler);
+    void Bind(std::string_view pMethod, std::vector<std::string> pArgs, std::string_view pResult,
+              Handler pHandler);
     jobject Invoke(JNIEnv* pEnv, const std::string& pMethod, jobjectArray pArgs);
 
     std::string mInterface;

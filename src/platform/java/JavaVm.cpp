@@ -116,6 +116,13 @@ bool JavaVm::Create(const JavaVmOptions& pOptions) {
         options[i].optionString = texts[i].data();
         options[i].extraInfo = nullptr;
     }
+    std::string hookName = "vfprintf";
+    if (pOptions.DelOutput != nullptr) {
+        JavaVMOption hook{};
+        hook.optionString = hookName.data();
+        hook.extraInfo = reinterpret_cast<void*>(pOptions.DelOutput);
+        options.push_back(hook);
+    }
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
     args.nOptions = static_cast<jint>(options.size());

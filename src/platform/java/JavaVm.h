@@ -2,6 +2,8 @@
 
 #include <jni.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@ struct JavaVmOptions {
     std::vector<std::string> Options;
     /// Path of the helper jar; empty means the one this build produced.
     std::string HelperJar;
+    /// Receives everything the VM itself prints (its warnings, -Xcheck:jni reports) instead of the
+    /// console; called on any thread. Null leaves the VM's output alone.
+    jint(JNICALL* DelOutput)(FILE* pStream, const char* pFormat, va_list pArgs) = nullptr;
 };
 
 /// The process's Java VM: adopted from the host on a phone, embedded on desktop.

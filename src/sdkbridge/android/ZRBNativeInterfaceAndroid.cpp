@@ -14,6 +14,7 @@
 #include "sdkbridge/AndroidZRBUserSourceCalllbackWithCampaignName.h"
 #include "sdkbridge/ZRBDebugger.h"
 #include "sdkbridge/android/AndroidJavaCallbacks.h"
+#include "sdkbridge/android/SdkJavaMethods.h"
 
 #include <atomic>
 #include <mutex>
@@ -26,6 +27,8 @@
 namespace Zorbel {
 
 namespace {
+
+namespace M = SdkJavaMethods;
 
 std::mutex gConverterMutex;
 std::function<glm::vec2(rk::Camera*, const glm::vec3&)> gConverter;
@@ -48,11 +51,12 @@ std::string ZRBNativeInterfaceAndroid::DefaultRootPackage() {
 ZRBNativeInterfaceAndroid::ZRBNativeInterfaceAndroid(std::string pRootPackage)
     : mRootPackage(pRootPackage.empty() ? DefaultRootPackage() : std::move(pRootPackage)) {
     // The class handle is a local of this block, so it is released on every path.
-    auto entryClass = rk::JavaClass::Find(mRootPackage + ".AUOK");
+    auto entryClass = rk::JavaClass::Find(SdkJavaMethods::ClassName(M::GET_INSTANCE, mRootPackage));
     if (!entryClass) {
         mConstructionError = entryClass.Error();
     } else {
-        auto entry = entryClass.Value().CallStatic<rk::JavaObject>("getInstance");
+        auto entry = entryClass.Value().CallStaticExact<rk::JavaObject>(
+            M::GET_INSTANCE.Name, SdkJavaMethods::ResolvedDescriptor(M::GET_INSTANCE, mRootPackage));
         if (!entry) {
             mConstructionError = entry.Error();
         } else if (entry.Value().IsNull()) {
@@ -74,19 +78,21 @@ void ZRBNativeInterfaceAndroid::SetScreenPointConverter(
 }
 
 template <class R, class... A>
-R ZRBNativeInterfaceAndroid::SDKCall(const char* pMethod, const A&... pArgs) {
-    auto result = mJo.Call<R>(pMethod, pArgs...);
+R ZRBNativeInterfaceAndroid::SDKCall(const SdkJavaMethod& pMethod, const A&... pArgs) {
+    auto result =
+        mJo.CallExact<R>(pMethod.Name, SdkJavaMethods::ResolvedDescriptor(pMethod, mRootPackage), pArgs...);
     if (!result) {
-        rk::Log::Errorf("SDK call {} failed: {}", pMethod, result.Error());
+        rk::Log::Errorf("SDK call {} failed: {}", pMethod.Name, result.Error());
         return Empty<R>::Value();
     }
     if constexpr (!std::is_void_v<R>) return std::move(result).Value();
 }
 
 template <class... A>
-bool ZRBNativeInterfaceAndroid::SDKCallSucceeded(const char* pMethod, const A&... pArgs) {
-    auto result = mJo.Call<void>(pMethod, pArgs...);
-    if (!result) rk::Log::Errorf("SDK call {} failed: {}", pMethod, result.Error());
+bool ZRBNativeInterfaceAndroid::SDKCallSucceeded(const SdkJavaMethod& pMethod, const A&... pArgs) {
+    auto result = mJo.CallExact<void>(pMethod.Name, SdkJavaMethods::ResolvedDescriptor(pMethod, mRootPackage),
+                                      pArgs...);
+    if (!result) rk::Log::Errorf("SDK call {} failed: {}", pMethod.Name, result.Error());
     return static_cast<bool>(result);
 }
 
@@ -149,7 +155,7 @@ void ZRBNativeInterfaceAndroid::Init(ZRBAction pInitCallback) {
     ZRBDebugger::LogDebug("init ----- 01 ------- d");
     const uint64_t round = ++gInitRound;
     const bool started = SDKCallSucceeded(
-        "init", MakeAndroidJavaCallback(mRootPackage, std::make_shared<AndroidProxyCallback>()));
+        M::INIT, MakeAndroidJavaCallback(mRootPackage, std::make_shared<AndroidProxyCallback>()));
     ZRBDebugger::LogDebug("init ----- 02");
     if (!started) {
         // The answer cannot come; the callback still runs from the main thread's queue, as an answer would.
@@ -163,19 +169,19 @@ void ZRBNativeInterfaceAndroid::Init(ZRBAction pInitCallback) {
 }
 
 std::string ZRBNativeInterfaceAndroid::GetChannel() {
-    return SDKCall<std::string>("getChannel");
+    return SDKCall<std::string>(M::GET_CHANNEL);
 }
 void ZRBNativeInterfaceAndroid::PurchasedRemoveAds() {
-    SDKCall("purchasedRemoveAds");
+    SDKCall(M::PURCHASED_REMOVE_ADS);
 }
 void ZRBNativeInterfaceAndroid::SetEngineSDKVersion(const std::string& pVersion) {
-    SDKCall("setEngineSDKVersion", "EngineSDK", pVersion);
+    SDKCall(M::SET_ENGINE_SDK_VERSION, "EngineSDK", pVersion);
 }
 void ZRBNativeInterfaceAndroid::RemoveNativeAd() {
-    SDKCall("hideNative");
+    SDKCall(M::HIDE_NATIVE);
 }
 bool ZRBNativeInterfaceAndroid::IsReadyNativeAd() {
-    return SDKCall<bool>("isNativeReady");
+    return SDKCall<bool>(M::IS_NATIVE_READY);
 }
 
 void ZRBNativeInterfaceAndroid::ShowNativeAd(rk::RectTransform* pRect, rk::Camera* pCam,
@@ -205,176 +211,176 @@ void ZRBNativeInterfaceAndroid::ShowNativeAd(rk::RectTransform* pRect, rk::Camer
     const glm::vec2 bottomRight = toScreen(corners[3]);
     const auto rect = NativeAdRectFromScreenCorners(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y,
                                                     static_cast<float>(rk::Device::ScreenSize().y));
-    SDKCall("showNative", pAdPos, rect.X, rect.Y, rect.Width, rect.Height);
+    SDKCall(M::SHOW_NATIVE, pAdPos, rect.X, rect.Y, rect.Width, rect.Height);
 }
 
 void ZRBNativeInterfaceAndroid::showBannerAd(ZRBBannerAlign pAlign) {
-    SDKCall("showBannerAd", BannerAlignCode(pAlign));
+    SDKCall(M::SHOW_BANNER_AD, BannerAlignCode(pAlign));
 }
 void ZRBNativeInterfaceAndroid::hideBannerAd() {
-    SDKCall("hideBannerAd");
+    SDKCall(M::HIDE_BANNER_AD);
 }
 void ZRBNativeInterfaceAndroid::showInterstitialAd() {
-    SDKCall("showInterstitialAd");
+    SDKCall(M::SHOW_INTERSTITIAL_AD);
 }
 void ZRBNativeInterfaceAndroid::showInterstitialAd(const std::string& pAdPos, IVADType pType) {
-    SDKCall("showInterstitialAd", pAdPos, static_cast<int>(pType));
+    SDKCall(M::SHOW_INTERSTITIAL_AD_AT, pAdPos, static_cast<int>(pType));
 }
 void ZRBNativeInterfaceAndroid::showRewardAd(const std::string& pAdPos, int pItemCount) {
-    SDKCall("showRewardAd", pAdPos, pItemCount);
+    SDKCall(M::SHOW_REWARD_AD, pAdPos, pItemCount);
 }
 void ZRBNativeInterfaceAndroid::SetShowSDKToast(bool pShow) {
-    SDKCall("setShowSDKRewardTips", pShow);
+    SDKCall(M::SET_SHOW_SDK_REWARD_TIPS, pShow);
 }
 void ZRBNativeInterfaceAndroid::showRewardAd(const std::string& pAdPos, int pItemCount,
                                              const std::map<std::string, std::string>& pExtraEvent) {
-    SDKCall("showRewardAd", pAdPos, pItemCount, pExtraEvent);
+    SDKCall(M::SHOW_REWARD_AD_WITH_EVENT, pAdPos, pItemCount, pExtraEvent);
 }
 void ZRBNativeInterfaceAndroid::showVideoAd(const std::string& pAdPos, int pItemCount) {
-    SDKCall("showVideoAd", pAdPos, pItemCount);
+    SDKCall(M::SHOW_VIDEO_AD, pAdPos, pItemCount);
 }
 bool ZRBNativeInterfaceAndroid::isBannerAdReady() {
-    return SDKCall<bool>("isBannerAdReady");
+    return SDKCall<bool>(M::IS_BANNER_AD_READY);
 }
 bool ZRBNativeInterfaceAndroid::isInterstitialAdReady() {
-    return SDKCall<bool>("isInterstitialAdReady");
+    return SDKCall<bool>(M::IS_INTERSTITIAL_AD_READY);
 }
 bool ZRBNativeInterfaceAndroid::isRewardAdReady() {
-    return SDKCall<bool>("isRewardAdReady");
+    return SDKCall<bool>(M::IS_REWARD_AD_READY);
 }
 bool ZRBNativeInterfaceAndroid::isVideoAdReady() {
-    return SDKCall<bool>("isVideoAdReady");
+    return SDKCall<bool>(M::IS_VIDEO_AD_READY);
 }
 
 void ZRBNativeInterfaceAndroid::SetBannerAdCallback(std::shared_ptr<AndroidBannerADZRBAdCallback> pCallback) {
-    SDKCall("setBannerAdCallback", MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
+    SDKCall(M::SET_BANNER_AD_CALLBACK, MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
 }
 void ZRBNativeInterfaceAndroid::setInterstitalAdCallback(
     std::shared_ptr<AndroidInterADZRBAdCallback> pCallback) {
-    SDKCall("setInterstitalAdCallback", MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
+    SDKCall(M::SET_INTERSTITAL_AD_CALLBACK, MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
 }
 void ZRBNativeInterfaceAndroid::SetRewardAdCallback(std::shared_ptr<AndroidRewardADZRBAdCallback> pCallback) {
-    SDKCall("setRewardAdCallback", MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
+    SDKCall(M::SET_REWARD_AD_CALLBACK, MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
 }
 void ZRBNativeInterfaceAndroid::setVideoAdCallback(std::shared_ptr<AndroidInterADZRBAdCallback> pCallback) {
-    SDKCall("setVideoAdCallback", MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
+    SDKCall(M::SET_VIDEO_AD_CALLBACK, MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
 }
 void ZRBNativeInterfaceAndroid::loadInterstitialAD() {
-    SDKCall("loadInterstitialAD");
+    SDKCall(M::LOAD_INTERSTITIAL_AD);
 }
 void ZRBNativeInterfaceAndroid::loadRewardAD() {
-    SDKCall("loadRewardAD");
+    SDKCall(M::LOAD_REWARD_AD);
 }
 void ZRBNativeInterfaceAndroid::loadVideoAD() {
-    SDKCall("loadVideoAD");
+    SDKCall(M::LOAD_VIDEO_AD);
 }
 void ZRBNativeInterfaceAndroid::onEvent(const std::string& pEventName) {
-    SDKCall("onEvent", pEventName);
+    SDKCall(M::ON_EVENT, pEventName);
 }
 void ZRBNativeInterfaceAndroid::onEvent(const std::string& pEventName, const std::string& pKey01,
                                         const std::string& pValue01) {
-    SDKCall("onEvent", pEventName, pKey01, pValue01);
+    SDKCall(M::ON_EVENT_ONE_PAIR, pEventName, pKey01, pValue01);
 }
 void ZRBNativeInterfaceAndroid::onEvent(const std::string& pEventName, const std::string& pKey01,
                                         const std::string& pValue01, const std::string& pKey02,
                                         const std::string& pValue02) {
-    SDKCall("onEvent", pEventName, pKey01, pValue01, pKey02, pValue02);
+    SDKCall(M::ON_EVENT_TWO_PAIRS, pEventName, pKey01, pValue01, pKey02, pValue02);
 }
 void ZRBNativeInterfaceAndroid::onEvent(const std::string& pEventName,
                                         const std::map<std::string, std::string>& pEventDic) {
-    SDKCall("onEvent", pEventName, pEventDic);
+    SDKCall(M::ON_EVENT_MAP, pEventName, pEventDic);
 }
 void ZRBNativeInterfaceAndroid::LevelStart(const std::string& pLevelId) {
-    SDKCall("levelStart", pLevelId);
+    SDKCall(M::LEVEL_START, pLevelId);
 }
 void ZRBNativeInterfaceAndroid::LevelEnd(const std::string& pLevelId, StageResult pResult) {
-    SDKCall("levelEnd", pLevelId, static_cast<int>(pResult));
+    SDKCall(M::LEVEL_END, pLevelId, static_cast<int>(pResult));
 }
 void ZRBNativeInterfaceAndroid::LogTrackingEvent(TrackingEventType pType) {
-    SDKCall("LogTrackingEvent", static_cast<int>(pType));
+    SDKCall(M::LOG_TRACKING_EVENT, static_cast<int>(pType));
 }
 
 int ZRBNativeInterfaceAndroid::GetConfigInt(const std::string& pKey, int pDefault) {
     ZRBDebugger::LogDebugf("int _key : {} , _default : {}", pKey, pDefault);
-    return SDKCall<int>("getConfigInt", pKey, pDefault);
+    return SDKCall<int>(M::GET_CONFIG_INT, pKey, pDefault);
 }
 std::string ZRBNativeInterfaceAndroid::GetConfigString(const std::string& pKey, const std::string& pDefault) {
     ZRBDebugger::LogDebugf("string _key : {} , _default : {}", pKey, pDefault);
-    return SDKCall<std::string>("getConfigString", pKey, pDefault);
+    return SDKCall<std::string>(M::GET_CONFIG_STRING, pKey, pDefault);
 }
 bool ZRBNativeInterfaceAndroid::GetConfigBool(const std::string& pKey, bool pDefault) {
     ZRBDebugger::LogDebugf("bool _key : {} , _default : {}", pKey, ZRBDebugger::BoolText(pDefault));
-    return SDKCall<bool>("getConfigBool", pKey, pDefault);
+    return SDKCall<bool>(M::GET_CONFIG_BOOL, pKey, pDefault);
 }
 
 void ZRBNativeInterfaceAndroid::Review() {
-    SDKCall("review");
+    SDKCall(M::REVIEW);
 }
 void ZRBNativeInterfaceAndroid::OpenPrivacyURL() {
-    SDKCall("openPrivacy");
+    SDKCall(M::OPEN_PRIVACY);
 }
 void ZRBNativeInterfaceAndroid::OpenUserTermURL() {
-    SDKCall("openAgreement");
+    SDKCall(M::OPEN_AGREEMENT);
 }
 void ZRBNativeInterfaceAndroid::OpenPolicyPop() {
-    SDKCall("openPrivacyDialog");
+    SDKCall(M::OPEN_PRIVACY_DIALOG);
 }
 void ZRBNativeInterfaceAndroid::OpenMoreGame() {
-    SDKCall("moreGames");
+    SDKCall(M::MORE_GAMES);
 }
 void ZRBNativeInterfaceAndroid::shake(int pShakeType, float pIntensity) {
-    SDKCall("shake", ShakeValue(pShakeType, pIntensity));
+    SDKCall(M::SHAKE, ShakeValue(pShakeType, pIntensity));
 }
 void ZRBNativeInterfaceAndroid::cancelShake() {
-    SDKCall("cancelShake");
+    SDKCall(M::CANCEL_SHAKE);
 }
 void ZRBNativeInterfaceAndroid::dialogTips(const std::string& pTitleStr, const std::string& /*pContentStr*/) {
-    SDKCall("dialogTips", pTitleStr);
+    SDKCall(M::DIALOG_TIPS, pTitleStr);
 }
 void ZRBNativeInterfaceAndroid::openUrlBrowser(const std::string& pUrl) {
-    SDKCall("openUrlBrowser", pUrl);
+    SDKCall(M::OPEN_URL_BROWSER, pUrl);
 }
 void ZRBNativeInterfaceAndroid::openWebUrl(const std::string& pUrl) {
-    SDKCall("openWebUrl", pUrl);
+    SDKCall(M::OPEN_WEB_URL, pUrl);
 }
 void ZRBNativeInterfaceAndroid::toast(const std::string& pText) {
-    SDKCall("dialogTips", pText);
+    SDKCall(M::DIALOG_TIPS, pText);
 }
 void ZRBNativeInterfaceAndroid::pushMsg() {
-    SDKCall("pushMsg");
+    SDKCall(M::PUSH_MSG);
 }
 void ZRBNativeInterfaceAndroid::SetLogEnable(bool pEnable) {
-    SDKCall("setEnableLog", pEnable);
+    SDKCall(M::SET_ENABLE_LOG, pEnable);
 }
 void ZRBNativeInterfaceAndroid::ShareTxt(const std::string& pText) {
-    SDKCall("localShareTxt", pText);
+    SDKCall(M::LOCAL_SHARE_TXT, pText);
 }
 void ZRBNativeInterfaceAndroid::RegistAPNS() {}
 void ZRBNativeInterfaceAndroid::RegistNotification(const std::string& pNotiId, const std::string& pBody,
                                                    const std::string& pFireDate, int pBadge,
                                                    const std::string& pTitle, const std::string& pSubTitle) {
-    SDKCall("registNotification", pNotiId, pBody, pFireDate, pBadge, pTitle, pSubTitle);
+    SDKCall(M::REGIST_NOTIFICATION, pNotiId, pBody, pFireDate, pBadge, pTitle, pSubTitle);
 }
 void ZRBNativeInterfaceAndroid::RemoveAllNotifications() {
-    SDKCall("removeAllNotifications");
+    SDKCall(M::REMOVE_ALL_NOTIFICATIONS);
 }
 void ZRBNativeInterfaceAndroid::RemoveNotification(const std::string& pNotiId) {
-    SDKCall("removeNotification", pNotiId);
+    SDKCall(M::REMOVE_NOTIFICATION, pNotiId);
 }
 void ZRBNativeInterfaceAndroid::SetSDKCommonCallback(std::shared_ptr<AndroidZRBCommonCalllback> pCallback) {
-    SDKCall("setZrbCallback", MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
+    SDKCall(M::SET_ZRB_CALLBACK, MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
 }
 void ZRBNativeInterfaceAndroid::SetUserSourceCallback(
     std::shared_ptr<AndroidZRBUserSourceCalllback> pCallback) {
-    SDKCall("getUserSource", MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
+    SDKCall(M::GET_USER_SOURCE, MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
 }
 void ZRBNativeInterfaceAndroid::SetUserSourceCallback(
     std::shared_ptr<AndroidZRBUserSourceCalllbackWithCampaignName> pCallback) {
-    SDKCall("getUserSource", MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
+    SDKCall(M::GET_USER_SOURCE_WITH_TYPE, MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
 }
 void ZRBNativeInterfaceAndroid::SetFunctionSwitchCalllback(
     const std::vector<FunctionType>& pKeys, std::shared_ptr<AndroidFunctionSwitchCalllback> pCallback) {
-    SDKCall("setGameSwitchListener", FunctionSwitchKeys(pKeys),
+    SDKCall(M::SET_GAME_SWITCH_LISTENER, FunctionSwitchKeys(pKeys),
             MakeAndroidJavaCallback(mRootPackage, std::move(pCallback)));
 }
 

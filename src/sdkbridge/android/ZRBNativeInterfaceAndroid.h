@@ -12,6 +12,8 @@
 
 namespace Zorbel {
 
+struct SdkJavaMethod;
+
 /// The native layer over JNI: every operation is one guarded call on the SDK's entry object (the Java
 /// class AUOK in the SDK's root package), callbacks are handed over as Java proxies. Runs unchanged on a
 /// phone and, on desktop, in the embedded VM when an SDK class path is given.
@@ -107,12 +109,13 @@ public:
                                     std::shared_ptr<AndroidFunctionSwitchCalllback> pCallback) override;
 
 private:
-    /// The guarded call: a failure writes an error line and yields the type's empty value.
+    /// The guarded call of one of the SDK's methods, looked up by exactly its descriptor: a failure writes
+    /// an error line and yields the type's empty value.
     template <class R = void, class... A>
-    R SDKCall(const char* pMethod, const A&... pArgs);
+    R SDKCall(const SdkJavaMethod& pMethod, const A&... pArgs);
     /// The guarded call of a void method, telling whether it went through.
     template <class... A>
-    bool SDKCallSucceeded(const char* pMethod, const A&... pArgs);
+    bool SDKCallSucceeded(const SdkJavaMethod& pMethod, const A&... pArgs);
 
     std::string mRootPackage;
     rk::JavaObject mJo;

@@ -15,6 +15,7 @@ import java.util.TreeMap;
 public final class SdkDouble {
     private static final Object LOCK = new Object();
     private static final List<String> calls = new ArrayList<>();
+    private static final List<String> signatures = new ArrayList<>();
     private static final Map<String, String> config = new HashMap<>();
     private static final Map<String, Integer> failures = new HashMap<>();
     private static final Map<String, Boolean> ready = new HashMap<>();
@@ -35,6 +36,7 @@ public final class SdkDouble {
         awaitFired();
         synchronized (LOCK) {
             calls.clear();
+            signatures.clear();
             config.clear();
             failures.clear();
             ready.clear();
@@ -66,6 +68,16 @@ public final class SdkDouble {
         synchronized (LOCK) {
             String text = String.join("\n", calls);
             calls.clear();
+            return text;
+        }
+    }
+
+    /** The methods called so far with their declared JNI descriptors ("name descriptor"), one per line and
+     *  call, which are then forgotten. */
+    public static String takeSignatures() {
+        synchronized (LOCK) {
+            String text = String.join("\n", signatures);
+            signatures.clear();
             return text;
         }
     }
@@ -145,6 +157,7 @@ public final class SdkDouble {
         boolean fail;
         synchronized (LOCK) {
             calls.add(text);
+            signatures.add(method + " " + descriptor);
             Integer left = failures.get(method);
             fail = left != null && left > 0;
             if (fail) failures.put(method, left - 1);
