@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 #include "app/Registration.h"
+#include "levelplay/GameLogic.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
     const std::chrono::duration<double> frameLength(engine.Options().FixedFrameSeconds);
     for (int64_t i = 0; i < frames; ++i) {
         engine.StepFrame();
+        if (GameLogic::BootFailed()) break;
         if (paced)
             std::this_thread::sleep_until(start +
                                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -152,5 +154,9 @@ int main(int argc, char** argv) {
     std::printf("roomkick: headless, scene '%s', %lld frames, %.2f s game time, %d objects, %.3f s wall\n",
                 scene->name().c_str(), static_cast<long long>(rk::Time::frameCount()), rk::Time::time(),
                 CountObjects(scene) + CountObjects(engine.PersistentScene()), wall);
+    if (GameLogic::BootFailed()) {
+        std::fprintf(stderr, "roomkick: the level could not be built (see the error lines above)\n");
+        return 1;
+    }
     return 0;
 }
