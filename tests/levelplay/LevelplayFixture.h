@@ -20,6 +20,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/UISystem.h"
 #include "progression/GameManager.h"
+#include "progression/StaticOtherConfig.h"
 #include "screens/PanelGame.h"
 #include "screens/PanelLose.h"
 #include "screens/PanelMain.h"
@@ -96,10 +97,13 @@ protected:
         Zorbel::ZRBNativeInterface::SetInstance(std::move(native));
         mEngine = std::make_unique<rk::Engine>();
         Zorbel::ZRBSDKManager::Instance()->SetIsNoAllAD(true);
+        // The bridge logs every remote-switch read; the player reads one every frame.
+        StaticOtherConfig::IsDebugLog = false;
     }
 
     void TearDown() override {
         rk::UIInput::SetKeyAxis(0.f, 0.f);
+        StaticOtherConfig::IsDebugLog = true;
         mEngine.reset();
         rk::SceneManager::SetBuilder(nullptr);
         Zorbel::ZRBNativeInterface::SetInstance(nullptr);
