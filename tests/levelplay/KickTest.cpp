@@ -26,10 +26,6 @@ protected:
         LevelplayTest::SetUp();
         LoadScene("Game");
     }
-    void Restart() {
-        TearDown();
-        SetUp();
-    }
 
     /// Places a kickable in the player's kick volume (pSide shifts it sideways inside the volume).
     template <class K>

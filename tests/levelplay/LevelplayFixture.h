@@ -112,6 +112,12 @@ protected:
         rk::PlayerPrefs::Close();
     }
 
+    /// A clean world for the next case of a table.
+    void Restart() {
+        TearDown();
+        SetUp();
+    }
+
     /// Loads a scene of the test content at the given level and runs its first frame (the bootstrap).
     void LoadScene(const std::string& pScene, int pLevel = 1) {
         GameManager::Instance()->SetCurrentLevel(pLevel);
