@@ -3,6 +3,8 @@
 #include "foundation/CDTimer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/PostProcessProfile.h"
+#include "platform/render/PostProcessVolume.h"
 #include "platform/tween/Tweens.h"
 
 #include <algorithm>
@@ -19,6 +21,22 @@ constexpr float LEAVE_SPAN = 1.f;
 void BulletTimeController::Awake() {
     mBTTimer = gameObject()->AddComponent<CDTimer>();
     mEndTimer = gameObject()->AddComponent<CDTimer>();
+    TakeEffectSettings();
+}
+
+void BulletTimeController::TakeEffectSettings() {
+    mPPCA = nullptr;
+    mPPLD = nullptr;
+    mProfile.reset();
+    rk::PostProcessVolume* volume = mPPVolume.Get();
+    if (volume == nullptr) return;
+    std::shared_ptr<rk::PostProcessProfile> profile = volume->profile();
+    // Both effects take part in blending only when the profile says it sets them.
+    profile->hasChromaticAberration = true;
+    profile->hasLensDistortion = true;
+    mPPCA = &profile->chromaticAberration;
+    mPPLD = &profile->lensDistortion;
+    mProfile = profile;
 }
 
 void BulletTimeController::OnDestroy() {
@@ -28,9 +46,10 @@ void BulletTimeController::OnDestroy() {
     mLDTween.Kill();
 }
 
-void BulletTimeController::SetPostProcess(rk::Behaviour* pLayer, rk::Behaviour* pVolume) {
+void BulletTimeController::SetPostProcess(rk::PostProcessLayer* pLayer, rk::PostProcessVolume* pVolume) {
     mPPlayer = pLayer;
     mPPVolume = pVolume;
+    TakeEffectSettings();
     if (mHasEnteredBT) SwitchEffects(true);
     ApplyEffects();
 }
@@ -82,8 +101,8 @@ void BulletTimeController::FinalExit() {
 }
 
 void BulletTimeController::SwitchEffects(bool pOn) {
-    if (rk::Behaviour* layer = mPPlayer.Get()) layer->SetEnabled(pOn);
-    if (rk::Behaviour* volume = mPPVolume.Get()) volume->SetEnabled(pOn);
+    if (rk::PostProcessLayer* layer = mPPlayer.Get()) layer->SetEnabled(pOn);
+    if (rk::PostProcessVolume* volume = mPPVolume.Get()) volume->SetEnabled(pOn);
 }
 
 void BulletTimeController::TweenEffects(float pCATo, float pLDTo, float pDuration) {
@@ -108,6 +127,7 @@ void BulletTimeController::TweenEffects(float pCATo, float pLDTo, float pDuratio
 }
 
 void BulletTimeController::ApplyEffects() {
-    // FIXME: the intensities reach the volume's chromatic-aberration and lens-distortion settings once
-    // the post-processing volume exists in the engine; until then only the layer and volume switch.
+    // mProfile keeps the settings alive even when their volume is gone.
+    if (mPPCA != nullptr) mPPCA->intensity = mCAIntensity;
+    if (mPPLD != nullptr) mPPLD->intensity = mLDIntensity;
 }

@@ -6,8 +6,17 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class CDTimer;
+
+namespace rk {
+class PostProcessLayer;
+class PostProcessProfile;
+class PostProcessVolume;
+struct ChromaticAberration;
+struct LensDistortion;
+} // namespace rk
 
 /// The slow motion after a boss's death: ramps the time scale down to 0.05 within half a second,
 /// fades a colour-fringe and a lens-bulge effect in, snaps back to normal speed one second after entry
@@ -20,9 +29,9 @@ public:
     /// Lens-distortion intensity at full effect.
     float LDIntensity = 30.f;
     /// The camera's post-processing layer; on only during bullet time (handed over at bootstrap).
-    rk::Ref<rk::Behaviour> mPPlayer;
+    rk::Ref<rk::PostProcessLayer> mPPlayer;
     /// The volume whose profile holds the two effects; on only during bullet time.
-    rk::Ref<rk::Behaviour> mPPVolume;
+    rk::Ref<rk::PostProcessVolume> mPPVolume;
 
     /// Time scale of each ramp stage; stage 5 is normal speed.
     static constexpr std::array<float, 6> STAGE_SCALES{0.05f, 0.1f, 0.3f, 0.5f, 0.8f, 1.f};
@@ -37,7 +46,7 @@ public:
     static void ScaleTime(float pScale);
     /// Hands over the camera's post-processing layer and volume (they live in the scene, the player
     /// is spawned at run time) and takes the two effects' settings from the volume.
-    void SetPostProcess(rk::Behaviour* pLayer, rk::Behaviour* pVolume);
+    void SetPostProcess(rk::PostProcessLayer* pLayer, rk::PostProcessVolume* pVolume);
     /// Current effect intensities (what the profile's chromatic aberration and lens distortion get).
     float ChromaticAberrationIntensity() const { return mCAIntensity; }
     float LensDistortionIntensity() const { return mLDIntensity; }
@@ -55,12 +64,18 @@ private:
     void SwitchEffects(bool pOn);
     void TweenEffects(float pCATo, float pLDTo, float pDuration);
     void ApplyEffects();
+    void TakeEffectSettings();
 
     CDTimer* mBTTimer = nullptr;
     CDTimer* mEndTimer = nullptr;
     int mBTStage = 5;
     int mBTDirection = 1;
     bool mHasEnteredBT = false;
+    // The volume's own copies of the two effects (its profile is copied on first use, so other
+    // volumes sharing the profile asset are not touched); null without a volume.
+    rk::ChromaticAberration* mPPCA = nullptr;
+    rk::LensDistortion* mPPLD = nullptr;
+    std::shared_ptr<rk::PostProcessProfile> mProfile;
     float mCAIntensity = 0.f;
     float mLDIntensity = 0.f;
     rk::Tween mCATween;

@@ -9,12 +9,12 @@
 #include "levelplay/PlayerController.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
-#include "platform/assets/TypeRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/render/PostProcessVolume.h"
 #include "progression/GameManager.h"
 #include "screens/PanelMain.h"
 #include "screens/UIManager.h"
@@ -29,15 +29,12 @@ rk::GameObject* FindTagged(rk::GameObject* pObject, std::string_view pTag) {
     return nullptr;
 }
 
-// The post-processing components are found by their content names, so the wiring does not depend on
-// how the render module spells its classes.
-rk::Behaviour* FindBehaviourNamed(rk::GameObject* pObject, std::string_view pType) {
-    const rk::ComponentType* type = rk::TypeRegistry::Instance().FindComponent(pType);
-    if (type == nullptr || !type->IsBehaviour) return nullptr;
-    for (const auto& component : pObject->components())
-        if (type->IsInstance(component.get())) return static_cast<rk::Behaviour*>(component.get());
-    for (const auto& child : pObject->children())
-        if (rk::Behaviour* found = FindBehaviourNamed(child.get(), pType)) return found;
+// The volume may sit on the camera, below it, or anywhere in the scene; the camera's subtree wins.
+template <class T>
+T* FindInScene(rk::GameObject* pFirst, rk::Scene* pScene) {
+    if (T* found = pFirst->GetComponentInChildren<T>(true)) return found;
+    for (rk::GameObject* root : pScene->GetRootGameObjects())
+        if (T* found = root->GetComponentInChildren<T>(true)) return found;
     return nullptr;
 }
 
@@ -152,8 +149,8 @@ void GameLogic::WireCamera() {
     }
     if (CameraFollow* follow = camera->GetComponent<CameraFollow>()) follow->SetTarget(Player->transform());
     if (BulletTimeController* bt = Player->GetComponent<BulletTimeController>())
-        bt->SetPostProcess(FindBehaviourNamed(camera, "PostProcessLayer"),
-                           FindBehaviourNamed(camera, "PostProcessVolume"));
+        bt->SetPostProcess(camera->GetComponent<rk::PostProcessLayer>(),
+                           FindInScene<rk::PostProcessVolume>(camera, gameObject()->scene()));
 }
 
 void GameLogic::Fail() {

@@ -17,6 +17,7 @@
 #include "platform/assets/Template.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/PostProcessVolume.h"
 
 void RegisterLevelplayTypes() {
     InstallNavColliderSources();

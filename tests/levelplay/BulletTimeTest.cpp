@@ -1,5 +1,6 @@
 #include "LevelplayFixture.h"
 
+#include "platform/render/PostProcessVolume.h"
 #include "platform/ui/UISystem.h"
 
 namespace test {
@@ -35,6 +36,15 @@ TEST_F(LevelplayTest, ABossDeathRunsBulletTimeAndTheWinWaitsForIt) {
     EXPECT_FLOAT_EQ(rk::Time::fixedDeltaTime(), 0.001f);
     EXPECT_NEAR(bt->ChromaticAberrationIntensity(), 1.f, 1e-4f);
     EXPECT_NEAR(bt->LensDistortionIntensity(), bt->LDIntensity, 1e-3f);
+    // The camera's layer and volume were handed over at bootstrap and are on, at full effect.
+    rk::PostProcessLayer* layer = bt->mPPlayer.Get();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(bt->mPPVolume.Get(), nullptr);
+    EXPECT_TRUE(layer->enabled());
+    EXPECT_TRUE(bt->mPPVolume->enabled());
+    layer->Refresh();
+    EXPECT_NEAR(layer->settings().chromaticAberration.intensity, 1.f, 1e-4f);
+    EXPECT_NEAR(layer->settings().lensDistortion.intensity, bt->LDIntensity, 1e-3f);
     // Frozen: no movement, and the room neither clears nor retargets during the slow motion.
     EXPECT_FALSE(room->IsCleared());
 
@@ -51,6 +61,8 @@ TEST_F(LevelplayTest, ABossDeathRunsBulletTimeAndTheWinWaitsForIt) {
     EXPECT_FALSE(Player()->IsInBT());
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(Player()->TargetTrans.Get(), nullptr);
+    EXPECT_FALSE(layer->enabled());
+    EXPECT_FALSE(bt->mPPVolume->enabled());
 
     // Cleared at the next physics step; the boss level's win comes 2 s later.
     mEngine->StepFrames(2);
