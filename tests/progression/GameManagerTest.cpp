@@ -1,6 +1,8 @@
 #include "progression/GameManager.h"
+#include "app/Registration.h"
 
 #include "ProgressionFixture.h"
+#include "app/Registration.h"
 #include "foundation/DataManager.h"
 #include "levelplay/PlayerController.h"
 #include "platform/core/GameObject.h"
@@ -202,6 +204,8 @@ TEST_F(GameManagerTest, NewRoleIsShownOnThePlayer) {
 }
 
 TEST_F(GameManagerTest, LoadLevelLoadsTheGameSceneAndTheManagerSurvives) {
+    // The shipped scene holds components of every subsystem.
+    RegisterAllTypes();
     GameManager* manager = &Gm();
     manager->LoadLevel();
     mEngine->StepFrame();
