@@ -1,5 +1,4 @@
 #include "progression/GameManager.h"
-#include "app/Registration.h"
 
 #include "ProgressionFixture.h"
 #include "app/Registration.h"
