@@ -2,6 +2,7 @@
 
 #include "foundation/AudioManager.h"
 #include "levelplay/CameraFollow.h"
+#include "platform/ui/UISystem.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -131,6 +132,59 @@ TEST_F(LevelplayTest, TheStoredSoundSwitchIsAppliedAtBootstrap) {
         ASSERT_NE(AudioManager::Instance(), nullptr);
         EXPECT_EQ(AudioManager::Instance()->IsSoundOn(), on);
     }
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(LevelplayTest, WithOnlyTheMapPresetBothAreLoadedAndThePresetMapStaysAside) {
+    LoadScene("MapOnly");
+    rk::GameObject* preset = rk::GameObject::Find("Level");
+    ASSERT_NE(preset, nullptr);
+    ASSERT_NE(Map(), nullptr);
+    EXPECT_NE(Map()->transform()->root()->gameObject(), preset);
+    EXPECT_EQ(Map()->transform()->root()->gameObject()->name(), "TwoRoom");
+    EXPECT_NE(Player(), nullptr);
+    // The preset map was never initialised.
+    EXPECT_TRUE(preset->GetComponentInChildren<MapManager>()->AllRooms().empty());
+}
+
+TEST_F(LevelplayTest, ReloadingAfterALossRebuildsTheSameLevelFresh) {
+    LoadScene("Game");
+    const rk::Ref<MapManager> before(Map());
+    rk::UIInput::SetKeyAxis(0.f, 1.f);
+    ASSERT_TRUE(StepUntil([&] { return EnemyOf(RoomAt(0), 0)->EnemyHP == 0; }, 5.0));
+    for (int i = 0; i < 7; ++i)
+        Player()->Hit();
+    rk::UIInput::SetKeyAxis(0.f, 0.f);
+    GameManager::Instance()->LoadLevel();
+    mEngine->StepFrames(2);
+    ASSERT_NE(Map(), nullptr);
+    EXPECT_EQ(before.Get(), nullptr);
+    EXPECT_EQ(GameManager::Instance()->CurrentLevel(), 1);
+    EXPECT_EQ(RoomAt(0)->LeftEnemyCount(), 2);
+    EXPECT_EQ(EnemyOf(RoomAt(0), 0)->EnemyHP, 1);
+    EXPECT_TRUE(Player()->IsAlive());
+    EXPECT_TRUE(IsOpen<PanelMain>());
+}
+
+TEST_F(LevelplayTest, DelayedCallsOfADestroyedLevelDoNothing) {
+    LoadScene("Game", 2); // an empty room: the win is already scheduled
+    rk::UIInput::SetKeyAxis(0.f, 1.f);
+    mEngine->StepFrames(3);
+    Player()->BossBT();
+    Player()->Reborn(); // ignored: alive
+    rk::Object::Destroy(Map()->transform()->root()->gameObject());
+    rk::Object::Destroy(Player()->gameObject());
+    mEngine->StepFrame();
+    Step(3.0);
+    EXPECT_EQ(GameManager::Instance()->CurrentLevel(), 2);
+    EXPECT_FALSE(IsOpen<PanelWin>());
+    // The bullet time that was running died with its player and left normal speed behind.
+    EXPECT_FLOAT_EQ(rk::Time::timeScale(), 1.f);
 }
 
 } // namespace
