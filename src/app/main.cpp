@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 #include "app/Registration.h"
+#include "levelplay/GameLogic.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     const std::chrono::duration<double> frameLength(engine.Options().FixedFrameSeconds);
     for (int64_t i = 0; i < frames && !failedScene; ++i) {
         engine.StepFrame();
+        if (GameLogic::BootFailed()) break;
         if (paced)
             std::this_thread::sleep_until(start +
                                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -174,6 +176,10 @@ int main(int argc, char** argv) {
     if (failedScene) {
         rk::Log::Errorf("roomkick: the scene '{}' could not be loaded; the run stops with an error",
                         *failedScene);
+        return 1;
+    }
+    if (GameLogic::BootFailed()) {
+        std::fprintf(stderr, "roomkick: the level could not be built (see the error lines above)\n");
         return 1;
     }
     return 0;

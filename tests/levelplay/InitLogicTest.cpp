@@ -1,5 +1,7 @@
 #include "levelplay/InitLogic.h"
 
+#include "app/Registration.h"
+
 #include "foundation/FoundationTypes.h"
 #include "levelplay/LevelplayTypes.h"
 #include "platform/assets/Resources.h"
@@ -22,8 +24,8 @@ namespace {
 TEST(InitLogicTest, StartUpSceneSetsTheDeviceUpAndEntersTheGameOnce) {
     rk::Resources::SetContentRoot(std::filesystem::path(RK_SOURCE_DIR) / "content");
     rk::InstallContentLoaders();
-    RegisterFoundationTypes();
-    RegisterLevelplayTypes();
+    // The level scene it enters holds components of every subsystem.
+    RegisterAllTypes();
     rk::PlayerPrefs::Use(nullptr);
     rk::Device::ResetForTests();
     rk::Device::SetMultiTouchEnabled(true);

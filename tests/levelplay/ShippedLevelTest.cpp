@@ -1,0 +1,39 @@
+#include "LevelplayFixture.h"
+
+#include "platform/nav/NavMeshAgent.h"
+
+#include <glm/geometric.hpp>
+
+namespace test {
+namespace {
+
+// The shipped scene and guide levels, as `roomkick --headless` plays them: built without an error,
+// the player standing idle at the spawn point.
+TEST_F(LevelplayTest, TheShippedGuideLevelsBootIdleAtTheSpawnPoint) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        TearDown();
+        Boot(std::filesystem::path(RK_SOURCE_DIR) / "content");
+        rk::LogCapture log;
+        LoadScene("Game", level);
+        ASSERT_NE(Player(), nullptr);
+        ASSERT_NE(Map(), nullptr);
+        EXPECT_EQ(Map()->transform()->root()->gameObject()->name(), level == 1 ? "Guide01" : "Guide02");
+        EXPECT_EQ(Player()->RoleContainer->childCount(), 15);
+        EXPECT_TRUE(Player()->GetComponent<rk::NavMeshAgent>()->isOnNavMesh());
+        const glm::vec3 spawn = Map()->SpawnTrans->position();
+        Step(3.0);
+        const glm::vec3 at = Player()->transform()->position();
+        EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(spawn.x, spawn.z)), 0.01f);
+        EXPECT_TRUE(Player()->IsAlive());
+        EXPECT_FALSE(Player()->IsKicking());
+        EXPECT_EQ(Map()->LeftRoomCount(), static_cast<int>(Map()->AllRooms().size()));
+        if (UI() != nullptr) {
+            EXPECT_TRUE(IsOpen<PanelMain>());
+        }
+        EXPECT_TRUE(log.Texts(rk::LogLevel::Error).empty()) << log.Texts(rk::LogLevel::Error).front();
+    }
+}
+
+} // namespace
+} // namespace test
