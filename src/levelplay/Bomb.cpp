@@ -1,0 +1,53 @@
+#include "levelplay/Bomb.h"
+
+#include "foundation/AudioManager.h"
+#include "levelplay/MapManager.h"
+#include "platform/assets/Template.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "progression/GameManager.h"
+
+void Bomb::AwakeInit() {
+    NormalKickable::AwakeInit();
+    mCol = GetComponent<rk::BoxCollider>();
+    mAlwaysKickable = false;
+    mKickForce = 30.f;
+}
+
+void Bomb::Kicked(rk::Transform* pKickerTrans) {
+    NormalKickable::Kicked(pKickerTrans);
+    Invoke("Active", ARM_DELAY, [this]() { Active(); });
+}
+
+void Bomb::OnCollisionEnter(const rk::Collision& /*pCollision*/) {
+    if (!mIsActive) return;
+    if (mCol != nullptr) mCol->SetEnabled(false);
+    mIsActive = false;
+    Explode();
+}
+
+void Bomb::FixedUpdate() {
+    if (!mExplodeNextStep) return;
+    mExplodeNextStep = false;
+    Explode();
+}
+
+void Bomb::Explode() {
+    if (mExploded) return;
+    if (sExploding > 0) {
+        mExplodeNextStep = true;
+        return;
+    }
+    mExploded = true;
+    ++sExploding;
+    rk::Transform* own = transform();
+    if (mExplodeFX != nullptr)
+        rk::Object::Instantiate(mExplodeFX, own->position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+    // FIXME: the mesh explosion component arrives with the effects kit; until then the visual is
+    // only switched off.
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(SoundType::Bomb_Explode, 1.f);
+    if (mExploder != nullptr) mExploder->SetActive(false);
+    GameManager* game = GameManager::Instance();
+    if (MapManager* map = game != nullptr ? game->CurMap.Get() : nullptr) map->KickAround(own, AffectRadius);
+    --sExploding;
+}
