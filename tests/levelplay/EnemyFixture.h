@@ -76,6 +76,12 @@ protected:
         rk::PlayerPrefs::Close();
     }
 
+    /// Starts over with a fresh engine and floor, for tables of cases that each need a clean world.
+    void Restart() {
+        TearDown();
+        SetUp();
+    }
+
     /// A static box (a trigger volume when pTrigger).
     static rk::GameObject* MakeBox(const std::string& pName, const glm::vec3& pPos, const glm::vec3& pSize,
                                    int pLayer, bool pTrigger) {
@@ -118,15 +124,18 @@ protected:
     }
 
     /// A free body flying at pVelocity, carrying an active hit marker (a kicked prop's).
-    static rk::Rigidbody* MakeFlyingBody(const glm::vec3& pPos, const glm::vec3& pVelocity, int pLayer,
-                                         int pHits = 1) {
+    /// Discrete by default: a continuous body's contact is reported one step after the solver has
+    /// already slowed it on its predictive contact, so its reported speed is below its flight speed.
+    static rk::Rigidbody*
+    MakeFlyingBody(const glm::vec3& pPos, const glm::vec3& pVelocity, int pLayer, int pHits = 1,
+                   rk::CollisionDetectionMode pMode = rk::CollisionDetectionMode::Discrete) {
         rk::GameObject* go = rk::GameObject::Create("Flying");
         go->SetLayer(pLayer);
         go->transform()->SetPosition(pPos);
         auto* body = go->AddComponent<rk::Rigidbody>();
         body->SetMass(2.f);
         body->SetUseGravity(false);
-        body->SetCollisionDetectionMode(rk::CollisionDetectionMode::ContinuousSpeculative);
+        body->SetCollisionDetectionMode(pMode);
         go->AddComponent<rk::SphereCollider>()->SetRadius(0.2f);
         auto* attr = go->AddComponent<HittableAttr>();
         attr->InitAttr();
