@@ -23,5 +23,8 @@ rk::Collider* EnemyTarget::PlayerCollider() {
 }
 
 void EnemyTarget::HitPlayer() {
-    if (PlayerController* player = CurrentPlayer()) player->Hit();
+    if (PlayerController* player = CurrentPlayer()) {
+        ++sHitsDealt;
+        player->Hit();
+    }
 }

@@ -13,4 +13,9 @@ struct EnemyTarget {
     static rk::Collider* PlayerCollider();
     /// Hits the current player once, if there is one.
     static void HitPlayer();
+    /// Hits handed to a player since start-up (diagnostics).
+    static int HitsDealt() { return sHitsDealt; }
+
+private:
+    static inline int sHitsDealt = 0;
 };
