@@ -4,6 +4,7 @@
 #include "levelplay/MapManager.h"
 #include "platform/assets/Template.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "progression/GameManager.h"
 
@@ -27,7 +28,7 @@ void Bomb::OnCollisionEnter(const rk::Collision& /*pCollision*/) {
 }
 
 void Bomb::FixedUpdate() {
-    if (!mExplodeNextStep) return;
+    if (!mExplodeNextStep || !(rk::Time::fixedTime() > mDeferredAt)) return;
     mExplodeNextStep = false;
     Explode();
 }
@@ -36,6 +37,7 @@ void Bomb::Explode() {
     if (mExploded) return;
     if (sExploding > 0) {
         mExplodeNextStep = true;
+        mDeferredAt = rk::Time::fixedTime();
         return;
     }
     mExploded = true;
