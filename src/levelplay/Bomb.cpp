@@ -4,8 +4,10 @@
 #include "levelplay/MapManager.h"
 #include "platform/assets/Template.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
 #include "progression/GameManager.h"
 
 void Bomb::AwakeInit() {
@@ -22,12 +24,19 @@ void Bomb::Kicked(rk::Transform* pKickerTrans) {
 
 void Bomb::OnCollisionEnter(const rk::Collision& /*pCollision*/) {
     if (!mIsActive) return;
-    if (mCol != nullptr) mCol->SetEnabled(false);
+    // The collider goes off at the next step, not here: the body it touched hears of this same
+    // contact after us, and a collider switched off now would reach it without its body (an enemy
+    // struck by the flying bomb would then not count the hit).
+    mColliderOffNextStep = true;
     mIsActive = false;
     Explode();
 }
 
 void Bomb::FixedUpdate() {
+    if (mColliderOffNextStep) {
+        mColliderOffNextStep = false;
+        if (mCol != nullptr) mCol->SetEnabled(false);
+    }
     if (!mExplodeNextStep || !(rk::Time::fixedTime() > mDeferredAt)) return;
     mExplodeNextStep = false;
     Explode();

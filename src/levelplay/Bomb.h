@@ -46,6 +46,7 @@ private:
     bool mIsActive = false;
     bool mExploded = false;
     bool mExplodeNextStep = false;
+    bool mColliderOffNextStep = false;
     // The physics step in which the explosion was put off; it happens in a later one.
     float mDeferredAt = 0.f;
     // Explosions in progress across all bombs: a chain of bombs resolves one link per step instead

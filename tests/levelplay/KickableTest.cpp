@@ -84,7 +84,8 @@ TEST_F(KickableTest, BombArmsAfterItsDelayAndExplodesOnTheNextCollision) {
     EXPECT_TRUE(bomb->IsArmed());
     ASSERT_TRUE(RunUntil([&]() { return bomb->HasExploded(); }, 2.f)) << "the next touch, the floor";
     EXPECT_FALSE(bomb->IsArmed());
-    EXPECT_FALSE(bomb->GetComponent<rk::Collider>()->enabled());
+    RunGame(0.05f);
+    EXPECT_FALSE(bomb->GetComponent<rk::Collider>()->enabled()) << "off from the next step on";
     EXPECT_FALSE(bomb->mExploder->activeSelf());
     EXPECT_NE(rk::GameObject::Find("BombExplosion"), nullptr);
     bomb->Explode();
@@ -100,7 +101,9 @@ TEST_F(KickableTest, BombArmsAfterItsDelayAndExplodesOnTheNextCollision) {
 TEST_F(KickableTest, BombChainThroughAFlyingRagdoll) {
     Enemy* enemy = SpawnEnemy({0, 0, 0});
     auto* first = SpawnKickable<Bomb>("Prefabs/Props/Bomb", {0, 0.6f, -3.f});
-    auto* second = SpawnKickable<Bomb>("Prefabs/Props/Bomb", {0, 0, 1.2f});
+    // The second bomb sits on a shelf at chest height, right in the ragdoll's way.
+    auto* second = SpawnKickable<Bomb>("Prefabs/Props/Bomb", {0, 0.8f, 0.9f});
+    second->Body()->SetIsKinematic(true);
     RunGame(0.3f);
     second->Active();
     first->Body()->SetUseGravity(false);
