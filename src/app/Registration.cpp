@@ -5,6 +5,7 @@
 #include "levelplay/LevelplayTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/fx/FxTypes.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/tween/TweenTypes.h"
@@ -20,6 +21,7 @@ void RegisterAllTypes() {
     rk::RegisterAnimTypes();
     rk::RegisterUiTypes();
     rk::RegisterAudioTypes();
+    rk::RegisterFxTypes();
     RegisterFoundationTypes();
     RegisterAudioManagerTypes();
     RegisterSDKBridgeTypes();

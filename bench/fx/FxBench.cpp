@@ -1,0 +1,55 @@
+// The effects' costs: a frame of many live particles, and cutting a mesh into fragments.
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/fx/ParticleSystem.h"
+#include "support/AllocationCounter.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// 2,000 particles alive every frame: eight looping emitters of 250 each (half a second of life at
+// 500 per second), falling under gravity with size and colour curves, the emitters moving.
+void BM_Particles2000PerFrame(benchmark::State& state) {
+    rk::Engine engine;
+    std::vector<rk::ParticleSystem*> systems;
+    for (int i = 0; i < 8; ++i) {
+        rk::GameObject* go = rk::GameObject::Create("FX");
+        go->transform()->SetPosition({static_cast<float>(i), 0.f, 0.f});
+        auto* ps = go->AddComponent<rk::ParticleSystem>();
+        ps->SetMaxParticles(250);
+        ps->RateOverTime = 500.f;
+        ps->StartLifetime = {0.6f, 0.8f};
+        ps->StartSpeed = {2.f, 6.f};
+        ps->GravityModifier = 1.f;
+        ps->Shape = i % 2 == 0 ? rk::ParticleShape::Cone : rk::ParticleShape::Sphere;
+        ps->SimulationSpace = i % 2 == 0 ? rk::ParticleSpace::World : rk::ParticleSpace::Local;
+        ps->SizeOverLifetime = {{0.f, 1.f}, {1.f, 0.f}};
+        ps->ColorOverLifetime = {{0.f, rk::Color::White()}, {1.f, rk::Color::Clear()}};
+        systems.push_back(ps);
+    }
+    engine.StepFrames(60);
+    uint64_t frames = 0;
+    int live = 0;
+    const rk::bench::AllocationScope allocations;
+    for (auto _ : state) {
+        const float phase = static_cast<float>(frames % 120) / 120.f;
+        for (rk::ParticleSystem* ps : systems)
+            ps->transform()->SetPosition({phase, 0.f, phase});
+        engine.StepFrame();
+        live = 0;
+        for (const rk::ParticleSystem* ps : systems)
+            live += ps->particleCount();
+        benchmark::DoNotOptimize(live);
+        ++frames;
+    }
+    state.counters["live_particles"] = benchmark::Counter(static_cast<double>(live));
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
+}
+BENCHMARK(BM_Particles2000PerFrame);
+
+} // namespace
+
+BENCHMARK_MAIN();

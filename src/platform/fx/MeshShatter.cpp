@@ -1,0 +1,74 @@
+#include "platform/fx/MeshShatter.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/fx/RandomStream.h"
+#include "platform/fx/VoronoiShatter.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <fmt/format.h>
+
+namespace rk {
+
+bool MeshShatter::Fragment() {
+    if (mFragmented) {
+        Log::Warningf("MeshShatter '{}': already fragmented; Fragment does nothing", name());
+        return false;
+    }
+    const MeshFilter* filter = GetComponent<MeshFilter>();
+    if (filter == nullptr || filter->sharedMesh() == nullptr) {
+        Log::Errorf("MeshShatter '{}': no MeshFilter with a mesh on the object; nothing to cut", name());
+        return false;
+    }
+    if (FragmentCount < 1 || FragmentCount > 128)
+        Log::Errorf("MeshShatter '{}': FragmentCount {} is outside 1..128; it is clamped", name(),
+                    FragmentCount);
+    const Mesh& source = *filter->sharedMesh();
+    std::string error;
+    const uint32_t seed = Seed != 0 ? Seed : RandomStream::SeedFromRun();
+    std::vector<MeshFragment> pieces =
+        VoronoiShatter::Cut(source, transform()->localScale(), FragmentCount, seed, error);
+    if (pieces.empty()) {
+        Log::Errorf("MeshShatter '{}': mesh '{}' cannot be cut: {}", name(), source.name, error);
+        return false;
+    }
+
+    std::vector<std::shared_ptr<Material>> materials;
+    if (const auto* renderer = GetComponent<MeshRenderer>()) materials = renderer->sharedMaterials();
+    // Every slot of the source gets its material (a short list repeats its last, as a renderer
+    // draws it), then the cut faces take the slot after them.
+    const auto interiorSlot = static_cast<size_t>(VoronoiShatter::InteriorSlot(source));
+    const std::shared_ptr<Material> last = materials.empty() ? Material::Default() : materials.back();
+    materials.resize(interiorSlot, last);
+    materials.push_back(InteriorMaterial != nullptr ? InteriorMaterial : last);
+
+    GameObject* root = GameObject::Create(name() + "_fragments");
+    Transform* rootTransform = root->transform();
+    rootTransform->SetParent(transform()->parent(), false);
+    rootTransform->SetLocalPosition(transform()->localPosition());
+    rootTransform->SetLocalRotation(transform()->localRotation());
+    rootTransform->SetSiblingIndex(transform()->GetSiblingIndex() + 1);
+    root->SetLayer(gameObject()->layer());
+    root->SetTag(gameObject()->tag());
+    int index = 0;
+    for (MeshFragment& piece : pieces) {
+        GameObject* go = GameObject::Create(fmt::format("{}_fragment{}", name(), ++index));
+        go->SetLayer(gameObject()->layer());
+        go->transform()->SetParent(rootTransform, false);
+        go->transform()->SetLocalPosition(piece.Center);
+        go->AddComponent<MeshFilter>()->SetMesh(std::move(piece.Geometry));
+        go->AddComponent<MeshRenderer>()->SetSharedMaterials(materials);
+        auto* collider = go->AddComponent<MeshCollider>();
+        collider->SetConvex(true);
+        collider->SetVertices(std::move(piece.HullPoints));
+    }
+    mRoot = root;
+    mFragmented = true;
+    gameObject()->SetActive(false);
+    return true;
+}
+
+} // namespace rk

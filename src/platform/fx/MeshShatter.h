@@ -1,0 +1,44 @@
+#pragma once
+
+// The shatter half of the demolition kit: cuts its object's mesh at run time into convex fragment
+// objects, to be put under physics later by RigidDemolition.
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/render/Material.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace rk {
+
+class GameObject;
+
+/// Cuts the mesh of the MeshFilter on its object into FragmentCount convex pieces. Fragment()
+/// makes a root object beside this one (same parent, position and rotation, unit scale) holding
+/// one child per piece with a MeshFilter, a MeshRenderer (the original materials, then
+/// InteriorMaterial for the cut faces) and a convex MeshCollider; the pieces get no bodies until
+/// RigidDemolition initialises them, so they stand still where the whole mesh stood. Then it
+/// deactivates its own object.
+class MeshShatter final : public Component {
+public:
+    /// Number of pieces (1 to 128).
+    int FragmentCount = 10;
+    /// Material of the cut faces inside the pieces; null uses the mesh's last material.
+    std::shared_ptr<Material> InteriorMaterial;
+    /// Seed of the cut; 0 draws one from the run's seed when cutting.
+    uint32_t Seed = 0;
+
+    /// Cuts the mesh now (once); false, after logging why, when there is nothing to cut.
+    bool Fragment();
+    /// True once Fragment has made its pieces.
+    bool fragmented() const { return mFragmented; }
+    /// The object holding the pieces, or null before Fragment (or once destroyed).
+    GameObject* fragmentRoot() const { return mRoot.Get(); }
+
+private:
+    Ref<GameObject> mRoot;
+    bool mFragmented = false;
+};
+
+} // namespace rk

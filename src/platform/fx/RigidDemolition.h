@@ -1,0 +1,80 @@
+#pragma once
+
+// The rigid half of the demolition kit: puts a mesh, or every fragment under a mesh root, under
+// physics when told to, so prepared fragments stand still until their piece crumbles.
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <memory>
+#include <vector>
+
+namespace rk {
+
+/// When the component makes its bodies.
+enum class RigidInitialization {
+    /// Only when Initialize is called.
+    ByMethod,
+    /// In Start.
+    AtStart,
+};
+
+/// How the bodies begin.
+enum class RigidSimulationType {
+    /// Falling and moving at once.
+    Dynamic,
+    /// Asleep where they stand until something touches or pushes them.
+    Sleeping,
+    /// Moved only by their transforms.
+    Kinematic,
+};
+
+/// What happens when a body is hit hard. Fragments never break further here; the setting exists so
+/// content states it and a later kind has its place.
+enum class RigidDemolitionType { None };
+
+/// What the component's object is.
+enum class RigidObjectType {
+    /// A single mesh: the object itself becomes a body.
+    Mesh,
+    /// A parent of fragment meshes: each child with a mesh becomes a body.
+    MeshRoot,
+};
+
+/// Makes bodies of its object or of the children of a mesh root. Each body gets a convex
+/// MeshCollider of its mesh (unless it has a collider) and a Rigidbody whose mass is Density times
+/// the volume of its mesh's hull.
+class RigidDemolition final : public Behaviour {
+public:
+    RigidInitialization Initialization = RigidInitialization::ByMethod;
+    RigidSimulationType SimulationType = RigidSimulationType::Dynamic;
+    RigidDemolitionType DemolitionType = RigidDemolitionType::None;
+    RigidObjectType ObjectType = RigidObjectType::Mesh;
+    /// Mass per cubic metre of mesh (a unit cube of density 1 weighs 1 kg).
+    float Density = 1.f;
+    /// Surface of the colliders it makes; null keeps the default surface.
+    std::shared_ptr<const PhysicMaterial> Material;
+
+    /// Makes the bodies now (once; later calls do nothing).
+    void Initialize();
+    /// True once Initialize has run.
+    bool initialized() const { return mInitialized; }
+    /// The bodies made or adopted by Initialize that still exist.
+    std::vector<Rigidbody*> bodies() const;
+    /// Pushes every body away from a blast (see Rigidbody::AddExplosionForce).
+    void AddExplosionForce(float pForce, const glm::vec3& pPosition, float pRadius, float pUpwards = 0.f,
+                           ForceMode pMode = ForceMode::Force);
+
+protected:
+    void Start() override;
+
+private:
+    void MakeBody(GameObject* pObject);
+
+    std::vector<Ref<Rigidbody>> mBodies;
+    bool mInitialized = false;
+};
+
+} // namespace rk

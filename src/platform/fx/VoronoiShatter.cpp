@@ -1,0 +1,464 @@
+#include "platform/fx/VoronoiShatter.h"
+
+#include "platform/fx/RandomStream.h"
+
+#include <LinearMath/btConvexHullComputer.h>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rk {
+
+namespace {
+
+// The cutting runs in double precision: a cell is clipped by up to a hundred planes, and single
+// precision lost up to a percent of volume at the thin corners in tests with many cells.
+using DVec = glm::dvec3;
+
+/// The most cells one cut makes; beyond it the pieces are smaller than the cost is worth.
+constexpr int MAX_FRAGMENTS = 128;
+
+/// A half-space: the points x with dot(Normal, x) <= Offset.
+struct Plane {
+    DVec Normal{0.0};
+    double Offset = 0.0;
+    double Distance(const DVec& pPoint) const { return glm::dot(Normal, pPoint) - Offset; }
+};
+
+/// A face of a convex cell, counter-clockwise about its outward normal.
+struct Face {
+    std::vector<DVec> Points;
+    DVec Normal{0.0};
+    bool Interior = false;
+};
+
+/// A vertex of the source's surface with everything that is interpolated along a cut.
+struct SurfacePoint {
+    DVec Position{0.0};
+    glm::vec3 Normal{0.f};
+    glm::vec2 Uv{0.f};
+    Color Tint;
+};
+
+SurfacePoint Lerp(const SurfacePoint& pA, const SurfacePoint& pB, double pT) {
+    const auto t = static_cast<float>(pT);
+    SurfacePoint out;
+    out.Position = pA.Position + (pB.Position - pA.Position) * pT;
+    out.Normal = pA.Normal + (pB.Normal - pA.Normal) * t;
+    const float len = glm::length(out.Normal);
+    if (len > 1e-12f) out.Normal /= len;
+    out.Uv = pA.Uv + (pB.Uv - pA.Uv) * t;
+    out.Tint = {pA.Tint.r + (pB.Tint.r - pA.Tint.r) * t, pA.Tint.g + (pB.Tint.g - pA.Tint.g) * t,
+                pA.Tint.b + (pB.Tint.b - pA.Tint.b) * t, pA.Tint.a + (pB.Tint.a - pA.Tint.a) * t};
+    return out;
+}
+
+DVec NewellNormal(const std::vector<DVec>& pPoints) {
+    DVec n(0.0);
+    for (size_t i = 0; i < pPoints.size(); ++i) {
+        const DVec& a = pPoints[i];
+        const DVec& b = pPoints[(i + 1) % pPoints.size()];
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return n;
+}
+
+/// Volume and centroid of a closed cell whose faces wind counter-clockwise about outward normals.
+void CellMass(const std::vector<Face>& pFaces, double& pVolume, DVec& pCentroid) {
+    pVolume = 0.0;
+    DVec moment(0.0);
+    for (const Face& f : pFaces) {
+        for (size_t i = 1; i + 1 < f.Points.size(); ++i) {
+            const DVec& a = f.Points[0];
+            const DVec& b = f.Points[i];
+            const DVec& c = f.Points[i + 1];
+            const double v = glm::dot(a, glm::cross(b, c)) / 6.0;
+            pVolume += v;
+            moment += v * (a + b + c) / 4.0;
+        }
+    }
+    pCentroid = std::abs(pVolume) > 0.0 ? moment / pVolume : DVec(0.0);
+}
+
+/// The convex hull of points as a closed cell; false when the points span no volume.
+bool BuildHull(const std::vector<DVec>& pPoints, std::vector<Face>& pFaces, double pEpsilon) {
+    pFaces.clear();
+    if (pPoints.size() < 4) return false;
+    btConvexHullComputer hull;
+    hull.compute(&pPoints[0].x, static_cast<int>(sizeof(DVec)), static_cast<int>(pPoints.size()), 0.0, 0.0);
+    if (hull.vertices.size() < 4 || hull.faces.size() < 4) return false;
+    DVec middle(0.0);
+    for (int i = 0; i < hull.vertices.size(); ++i)
+        middle += DVec(hull.vertices[i].x(), hull.vertices[i].y(), hull.vertices[i].z());
+    middle /= static_cast<double>(hull.vertices.size());
+    for (int f = 0; f < hull.faces.size(); ++f) {
+        Face face;
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const btConvexHullComputer::Edge* e = first;
+        do {
+            const btVector3& v = hull.vertices[e->getSourceVertex()];
+            face.Points.emplace_back(v.x(), v.y(), v.z());
+            e = e->getNextEdgeOfFace();
+        } while (e != first && face.Points.size() <= static_cast<size_t>(hull.edges.size()));
+        if (face.Points.size() < 3) continue;
+        DVec n = NewellNormal(face.Points);
+        const double len = glm::length(n);
+        if (len <= pEpsilon * pEpsilon) continue;
+        n /= len;
+        if (glm::dot(n, face.Points[0] - middle) < 0.0) {
+            std::reverse(face.Points.begin(), face.Points.end());
+            n = -n;
+        }
+        face.Normal = n;
+        pFaces.push_back(std::move(face));
+    }
+    double volume = 0.0;
+    DVec centroid;
+    CellMass(pFaces, volume, centroid);
+    return pFaces.size() >= 4 && volume > pEpsilon * pEpsilon * pEpsilon;
+}
+
+/// Cuts a closed convex cell by a half-space and closes the cut with an interior face. Returns false
+/// when the plane misses the cell (nothing changed); an empty cell is left when it lies outside.
+bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, std::vector<DVec>& pCap) {
+    double most = -1e300, least = 1e300;
+    for (const Face& f : pFaces)
+        for (const DVec& p : f.Points) {
+            const double d = pPlane.Distance(p);
+            most = std::max(most, d);
+            least = std::min(least, d);
+        }
+    if (most <= pEpsilon) return false;
+    if (least >= -pEpsilon) {
+        pFaces.clear();
+        return true;
+    }
+    pCap.clear();
+    auto addCap = [&](const DVec& p) {
+        for (const DVec& q : pCap)
+            if (glm::length(q - p) <= pEpsilon) return;
+        pCap.push_back(p);
+    };
+    std::vector<DVec> kept;
+    size_t live = 0;
+    for (size_t fi = 0; fi < pFaces.size(); ++fi) {
+        Face& f = pFaces[fi];
+        kept.clear();
+        const size_t n = f.Points.size();
+        for (size_t k = 0; k < n; ++k) {
+            const DVec& a = f.Points[k];
+            const DVec& b = f.Points[(k + 1) % n];
+            const double da = pPlane.Distance(a), db = pPlane.Distance(b);
+            if (da <= pEpsilon) {
+                kept.push_back(a);
+                if (da >= -pEpsilon) addCap(a);
+            }
+            if ((da < -pEpsilon && db > pEpsilon) || (da > pEpsilon && db < -pEpsilon)) {
+                const DVec x = a + (b - a) * (da / (da - db));
+                kept.push_back(x);
+                addCap(x);
+            }
+        }
+        if (kept.size() < 3) continue;
+        // Compacted in place: erasing from the middle made a cut quadratic in the faces of a fine hull.
+        f.Points.swap(kept);
+        if (live != fi) pFaces[live] = std::move(f);
+        ++live;
+    }
+    pFaces.resize(live);
+    if (pCap.size() >= 3) {
+        DVec centre(0.0);
+        for (const DVec& p : pCap)
+            centre += p;
+        centre /= static_cast<double>(pCap.size());
+        const DVec axis = std::abs(pPlane.Normal.x) < 0.9 ? DVec(1, 0, 0) : DVec(0, 1, 0);
+        const DVec t1 = glm::normalize(glm::cross(axis, pPlane.Normal));
+        const DVec t2 = glm::cross(pPlane.Normal, t1);
+        std::sort(pCap.begin(), pCap.end(), [&](const DVec& a, const DVec& b) {
+            return std::atan2(glm::dot(a - centre, t2), glm::dot(a - centre, t1)) <
+                   std::atan2(glm::dot(b - centre, t2), glm::dot(b - centre, t1));
+        });
+        Face cap;
+        cap.Points = pCap;
+        cap.Normal = pPlane.Normal;
+        cap.Interior = true;
+        pFaces.push_back(std::move(cap));
+    }
+    return true;
+}
+
+/// Clips a surface polygon to one half-space (Sutherland-Hodgman), interpolating its attributes.
+void ClipSurface(const std::vector<SurfacePoint>& pIn, const Plane& pPlane, double pEpsilon,
+                 std::vector<SurfacePoint>& pOut) {
+    pOut.clear();
+    const size_t n = pIn.size();
+    for (size_t k = 0; k < n; ++k) {
+        const SurfacePoint& a = pIn[k];
+        const SurfacePoint& b = pIn[(k + 1) % n];
+        const double da = pPlane.Distance(a.Position), db = pPlane.Distance(b.Position);
+        if (da <= pEpsilon) pOut.push_back(a);
+        if ((da < -pEpsilon && db > pEpsilon) || (da > pEpsilon && db < -pEpsilon))
+            pOut.push_back(Lerp(a, b, da / (da - db)));
+    }
+}
+
+/// Builds the render mesh of one piece while the cells are cut.
+class FragmentBuilder {
+public:
+    FragmentBuilder(const Mesh& pSource, bool pOutwardIsCross)
+        : mSource(pSource), mOutwardIsCross(pOutwardIsCross) {
+        mMesh = std::make_shared<Mesh>();
+        mMesh->name = pSource.name.empty() ? std::string("fragment") : pSource.name + " fragment";
+    }
+
+    /// A triangle of the source surface, its points in source winding.
+    void AddSurface(const std::vector<SurfacePoint>& pPolygon, std::vector<uint32_t>& pIndices) {
+        const uint32_t base = static_cast<uint32_t>(mMesh->vertices.size());
+        for (const SurfacePoint& p : pPolygon)
+            AddVertex(p);
+        for (uint32_t i = 1; i + 1 < pPolygon.size(); ++i)
+            pIndices.insert(pIndices.end(), {base, base + i, base + i + 1});
+    }
+
+    /// A cut face, counter-clockwise about its outward normal.
+    void AddCap(const Face& pFace, std::vector<uint32_t>& pIndices) {
+        const uint32_t base = static_cast<uint32_t>(mMesh->vertices.size());
+        const DVec axis = std::abs(pFace.Normal.x) < 0.9 ? DVec(1, 0, 0) : DVec(0, 1, 0);
+        const DVec t1 = glm::normalize(glm::cross(axis, pFace.Normal));
+        const DVec t2 = glm::cross(pFace.Normal, t1);
+        for (const DVec& p : pFace.Points) {
+            SurfacePoint v;
+            v.Position = p;
+            v.Normal = glm::vec3(pFace.Normal);
+            // Planar texture coordinates in metres, so an interior texture tiles at one scale on every cut.
+            v.Uv = glm::vec2(static_cast<float>(glm::dot(p, t1)), static_cast<float>(glm::dot(p, t2)));
+            AddVertex(v);
+        }
+        for (uint32_t i = 1; i + 1 < pFace.Points.size(); ++i) {
+            if (mOutwardIsCross)
+                pIndices.insert(pIndices.end(), {base, base + i, base + i + 1});
+            else
+                pIndices.insert(pIndices.end(), {base, base + i + 1, base + i});
+        }
+    }
+
+    /// Moves the vertices to be relative to pCenter and puts the sub-meshes in order.
+    std::shared_ptr<Mesh> Finish(const DVec& pCenter, const std::vector<std::vector<uint32_t>>& pSubMeshes,
+                                 const std::vector<int>& pSlots) {
+        for (glm::vec3& v : mMesh->vertices)
+            v = glm::vec3(DVec(v) - pCenter);
+        for (size_t s = 0; s < pSubMeshes.size(); ++s) {
+            SubMesh sub;
+            sub.indexStart = static_cast<uint32_t>(mMesh->indices.size());
+            sub.indexCount = static_cast<uint32_t>(pSubMeshes[s].size());
+            sub.materialSlot = pSlots[s];
+            mMesh->indices.insert(mMesh->indices.end(), pSubMeshes[s].begin(), pSubMeshes[s].end());
+            mMesh->subMeshes.push_back(sub);
+        }
+        mMesh->RecalculateBounds();
+        return mMesh;
+    }
+
+private:
+    void AddVertex(const SurfacePoint& pPoint) {
+        mMesh->vertices.emplace_back(pPoint.Position);
+        mMesh->normals.push_back(pPoint.Normal);
+        if (!mSource.uv.empty()) mMesh->uv.push_back(pPoint.Uv);
+        if (!mSource.colors.empty()) mMesh->colors.push_back(pPoint.Tint);
+    }
+
+    const Mesh& mSource;
+    bool mOutwardIsCross;
+    std::shared_ptr<Mesh> mMesh;
+};
+
+std::vector<DVec> ScaledPositions(const Mesh& pMesh, const glm::vec3& pScale) {
+    std::vector<DVec> out;
+    out.reserve(pMesh.vertices.size());
+    for (const glm::vec3& v : pMesh.vertices)
+        out.emplace_back(DVec(v) * DVec(pScale));
+    return out;
+}
+
+double Diagonal(const std::vector<DVec>& pPoints) {
+    DVec lo(1e300), hi(-1e300);
+    for (const DVec& p : pPoints) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return pPoints.empty() ? 0.0 : glm::length(hi - lo);
+}
+
+} // namespace
+
+int VoronoiShatter::InteriorSlot(const Mesh& pSource) {
+    int top = -1;
+    for (const SubMesh& s : pSource.subMeshes)
+        top = std::max(top, s.materialSlot);
+    return top + 1;
+}
+
+float VoronoiShatter::Volume(const Mesh& pMesh, const glm::vec3& pScale) {
+    const std::vector<DVec> points = ScaledPositions(pMesh, pScale);
+    std::vector<Face> hull;
+    if (!BuildHull(points, hull, 1e-9 * std::max(Diagonal(points), 1e-9))) return 0.f;
+    double volume = 0.0;
+    DVec centroid;
+    CellMass(hull, volume, centroid);
+    return static_cast<float>(volume);
+}
+
+std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::vec3& pScale, int pCount,
+                                              uint32_t pSeed, std::string& pError) {
+    std::vector<MeshFragment> fragments;
+    if (std::string problem = pSource.Validate(); !problem.empty()) {
+        pError = "the mesh is inconsistent: " + problem;
+        return fragments;
+    }
+    if (!std::isfinite(pScale.x * pScale.y * pScale.z) || pScale.x * pScale.y * pScale.z == 0.f) {
+        pError = "the scale flattens the mesh";
+        return fragments;
+    }
+    const std::vector<DVec> points = ScaledPositions(pSource, pScale);
+    const double size = Diagonal(points);
+    const double eps = 1e-9 * std::max(size, 1e-9);
+    std::vector<Face> hull;
+    if (!BuildHull(points, hull, eps)) {
+        pError = "the mesh encloses no volume";
+        return fragments;
+    }
+    const int count = std::clamp(pCount, 1, MAX_FRAGMENTS);
+
+    // Seeds strictly inside the hull; rejection from its box, then blends of corners if unlucky.
+    std::vector<Plane> hullPlanes;
+    for (const Face& f : hull)
+        hullPlanes.push_back({f.Normal, glm::dot(f.Normal, f.Points[0])});
+    DVec lo(1e300), hi(-1e300);
+    for (const Face& f : hull)
+        for (const DVec& p : f.Points) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    RandomStream random(pSeed);
+    std::vector<DVec> seeds;
+    const double margin = 1e-4 * size;
+    for (int tries = 0; static_cast<int>(seeds.size()) < count && tries < count * 200; ++tries) {
+        const DVec p = lo + (hi - lo) * DVec(random.Value(), random.Value(), random.Value());
+        bool inside = true;
+        for (const Plane& pl : hullPlanes)
+            inside = inside && pl.Distance(p) < -margin;
+        if (inside) seeds.push_back(p);
+    }
+    while (static_cast<int>(seeds.size()) < count) {
+        DVec p(0.0);
+        double total = 0.0;
+        for (const Face& f : hull) {
+            const double w = random.Value() + 1e-3;
+            p += f.Points[0] * w;
+            total += w;
+        }
+        seeds.push_back(p / total);
+    }
+
+    // Which way the source's triangles face: cut faces must wind the same way.
+    double facing = 0.0;
+    DVec middle = (lo + hi) * 0.5;
+    for (size_t i = 0; i + 2 < pSource.indices.size(); i += 3) {
+        const DVec& a = points[pSource.indices[i]];
+        const DVec& b = points[pSource.indices[i + 1]];
+        const DVec& c = points[pSource.indices[i + 2]];
+        facing += glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0 - middle);
+    }
+    const bool mirrored = pScale.x * pScale.y * pScale.z < 0.f;
+    const bool outwardIsCross = (facing >= 0.0) != mirrored;
+
+    std::vector<SurfacePoint> surface(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        surface[i].Position = points[i];
+        if (!pSource.normals.empty()) {
+            const glm::vec3 n = pSource.normals[i] / pScale;
+            const float len = glm::length(n);
+            surface[i].Normal = len > 1e-12f ? n / len : glm::vec3(0.f);
+        }
+        if (!pSource.uv.empty()) surface[i].Uv = pSource.uv[i];
+        if (!pSource.colors.empty()) surface[i].Tint = pSource.colors[i];
+    }
+    std::vector<int> slots;
+    for (const SubMesh& s : pSource.subMeshes)
+        slots.push_back(s.materialSlot);
+    slots.push_back(InteriorSlot(pSource));
+
+    std::vector<Face> cell;
+    std::vector<Plane> cuts;
+    std::vector<DVec> cap;
+    std::vector<SurfacePoint> polygon, clipped;
+    for (int i = 0; i < count; ++i) {
+        cell = hull;
+        cuts.clear();
+        for (int j = 0; j < count && !cell.empty(); ++j) {
+            if (j == i) continue;
+            const DVec towards = seeds[static_cast<size_t>(j)] - seeds[static_cast<size_t>(i)];
+            const double gap = glm::length(towards);
+            if (gap <= eps) continue;
+            Plane pl{towards / gap, 0.0};
+            pl.Offset =
+                glm::dot(pl.Normal, (seeds[static_cast<size_t>(i)] + seeds[static_cast<size_t>(j)]) * 0.5);
+            if (ClipCell(cell, pl, eps, cap)) cuts.push_back(pl);
+        }
+        double volume = 0.0;
+        DVec centroid;
+        CellMass(cell, volume, centroid);
+        if (cell.size() < 4 || volume <= eps * eps * eps) continue;
+
+        FragmentBuilder builder(pSource, outwardIsCross);
+        std::vector<std::vector<uint32_t>> subIndices(slots.size());
+        for (size_t s = 0; s < pSource.subMeshes.size(); ++s) {
+            const SubMesh& sub = pSource.subMeshes[s];
+            for (uint32_t k = sub.indexStart; k + 2 < sub.indexStart + sub.indexCount; k += 3) {
+                polygon.assign({surface[pSource.indices[k]], surface[pSource.indices[k + 1]],
+                                surface[pSource.indices[k + 2]]});
+                if (mirrored) std::swap(polygon[1], polygon[2]);
+                for (const Plane& pl : cuts) {
+                    ClipSurface(polygon, pl, eps, clipped);
+                    polygon.swap(clipped);
+                    if (polygon.size() < 3) break;
+                }
+                if (polygon.size() < 3) continue;
+                if (pSource.normals.empty()) {
+                    DVec n = glm::cross(polygon[1].Position - polygon[0].Position,
+                                        polygon[2].Position - polygon[0].Position);
+                    if (!outwardIsCross) n = -n;
+                    const double len = glm::length(n);
+                    for (SurfacePoint& p : polygon)
+                        p.Normal = len > 0.0 ? glm::vec3(n / len) : glm::vec3(0.f);
+                }
+                builder.AddSurface(polygon, subIndices[s]);
+            }
+        }
+        for (const Face& f : cell)
+            if (f.Interior) builder.AddCap(f, subIndices.back());
+
+        MeshFragment fragment;
+        fragment.Center = glm::vec3(centroid);
+        fragment.Volume = static_cast<float>(volume);
+        for (const Face& f : cell)
+            for (const DVec& p : f.Points) {
+                const glm::vec3 corner(p - centroid);
+                if (std::none_of(fragment.HullPoints.begin(), fragment.HullPoints.end(),
+                                 [&](const glm::vec3& q) {
+                                     return glm::length(q - corner) <= 1e-6f * static_cast<float>(size);
+                                 }))
+                    fragment.HullPoints.push_back(corner);
+            }
+        fragment.Geometry = builder.Finish(centroid, subIndices, slots);
+        fragments.push_back(std::move(fragment));
+    }
+    if (fragments.empty()) pError = "no cell kept any volume";
+    return fragments;
+}
+
+} // namespace rk

@@ -1,0 +1,45 @@
+#pragma once
+
+// The geometry of the demolition kit: cuts a mesh into convex pieces, the Voronoi cells of seeded
+// points clipped to the mesh's convex hull. Pure computation on meshes; the components that make
+// objects of the pieces are MeshShatter and MeshExploder.
+
+#include "platform/render/Mesh.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rk {
+
+/// One convex piece of a cut mesh.
+struct MeshFragment {
+    /// The piece's surface around Center: the source's sub-meshes (same material slots) clipped to
+    /// the cell, then one sub-mesh of the cut faces (material slot VoronoiShatter::InteriorSlot).
+    std::shared_ptr<Mesh> Geometry;
+    /// Centre of the piece's volume in the source's (scaled) frame.
+    glm::vec3 Center{0.f};
+    /// Volume in cubic metres (after scaling).
+    float Volume = 0.f;
+    /// The corners of the cell around Center, for a convex collider.
+    std::vector<glm::vec3> HullPoints;
+};
+
+/// Cuts meshes into convex fragments.
+class VoronoiShatter {
+public:
+    /// Cuts pSource, scaled by pScale, into pCount cells of points drawn from pSeed. A concave
+    /// source is cut as its convex hull (its cut faces close the hull, not the hollows). Returns no
+    /// fragment and sets pError when the mesh encloses no volume or is inconsistent.
+    static std::vector<MeshFragment> Cut(const Mesh& pSource, const glm::vec3& pScale, int pCount,
+                                         uint32_t pSeed, std::string& pError);
+    /// The material slot the cut faces of pSource's fragments use: one past the source's highest.
+    static int InteriorSlot(const Mesh& pSource);
+    /// The volume of pMesh's convex hull scaled by pScale (0 for a flat mesh).
+    static float Volume(const Mesh& pMesh, const glm::vec3& pScale = glm::vec3(1.f));
+};
+
+} // namespace rk

@@ -1,0 +1,265 @@
+#include "FxFixture.h"
+
+#include "platform/fx/MeshShatter.h"
+#include "platform/fx/VoronoiShatter.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+
+#include <glm/glm.hpp>
+
+#include <cmath>
+#include <functional>
+
+namespace rk::test {
+namespace {
+
+/// The volume a closed mesh encloses (divergence theorem; either winding).
+double EnclosedVolume(const Mesh& pMesh, const glm::vec3& pOffset = glm::vec3(0.f)) {
+    double v = 0.0;
+    for (size_t i = 0; i + 2 < pMesh.indices.size(); i += 3) {
+        const glm::dvec3 a(pMesh.vertices[pMesh.indices[i]] + pOffset);
+        const glm::dvec3 b(pMesh.vertices[pMesh.indices[i + 1]] + pOffset);
+        const glm::dvec3 c(pMesh.vertices[pMesh.indices[i + 2]] + pOffset);
+        v += glm::dot(a, glm::cross(b, c)) / 6.0;
+    }
+    return v;
+}
+
+/// Calls pVisit with the three corners of every triangle of a sub-mesh.
+void ForTriangles(
+    const Mesh& pMesh, const SubMesh& pSub,
+    const std::function<void(const glm::vec3&, const glm::vec3&, const glm::vec3&, uint32_t)>& pVisit) {
+    for (uint32_t k = pSub.indexStart; k + 2 < pSub.indexStart + pSub.indexCount; k += 3)
+        pVisit(pMesh.vertices[pMesh.indices[k]], pMesh.vertices[pMesh.indices[k + 1]],
+               pMesh.vertices[pMesh.indices[k + 2]], pMesh.indices[k]);
+}
+
+/// Distance of a point from the surface of the box of half sizes pHalf at the origin (inside: > 0).
+float DepthInBox(const glm::vec3& pPoint, const glm::vec3& pHalf) {
+    const glm::vec3 d = pHalf - glm::abs(pPoint);
+    return std::min({d.x, d.y, d.z});
+}
+
+struct CutCase {
+    const char* Name;
+    std::shared_ptr<Mesh> Source;
+    glm::vec3 Scale;
+    int Count;
+    /// For a ball: its radius, which no piece may pass (0 for other shapes).
+    float BallRadius = 0.f;
+};
+
+TEST(VoronoiShatterTest, PiecesFillTheMeshExactlyAndStayInsideIt) {
+    const CutCase cases[] = {
+        {"box into 12", Primitives::Box({1.f, 2.f, 3.f}), glm::vec3(1.f), 12},
+        {"scaled box into 5", Primitives::Box(), glm::vec3(2.f, 0.5f, 1.f), 5},
+        {"mirrored box into 7", Primitives::Box(), glm::vec3(-1.f, 1.f, 1.f), 7},
+        {"box as one piece", Primitives::Box(), glm::vec3(1.f), 1},
+        {"sphere into 12", Primitives::Sphere(0.5f, 24, 16), glm::vec3(1.f), 12, 0.5f},
+        {"cylinder into 40", Primitives::Cylinder(0.5f, 2.f, 24), glm::vec3(1.f), 40},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string error;
+        const std::vector<MeshFragment> pieces =
+            VoronoiShatter::Cut(*c.Source, c.Scale, c.Count, 1234u, error);
+        ASSERT_EQ(static_cast<int>(pieces.size()), c.Count) << error;
+        const double sourceVolume =
+            std::abs(EnclosedVolume(*c.Source)) * std::abs(c.Scale.x * c.Scale.y * c.Scale.z);
+        EXPECT_NEAR(VoronoiShatter::Volume(*c.Source, c.Scale), sourceVolume, sourceVolume * 2e-3);
+        double cells = 0.0, surfaces = 0.0;
+        const glm::vec3 half = c.Source->bounds.extents * glm::abs(c.Scale);
+        for (const MeshFragment& piece : pieces) {
+            cells += piece.Volume;
+            surfaces += std::abs(EnclosedVolume(*piece.Geometry, piece.Center));
+            EXPECT_GT(piece.Volume, 0.f);
+            EXPECT_TRUE(piece.Geometry->Validate().empty()) << piece.Geometry->Validate();
+            EXPECT_GE(piece.HullPoints.size(), 4u);
+            for (const glm::vec3& v : piece.Geometry->vertices) {
+                const glm::vec3 p = v + piece.Center;
+                if (c.BallRadius > 0.f) {
+                    EXPECT_LE(glm::length(p), c.BallRadius + 1e-4f);
+                }
+                EXPECT_GE(DepthInBox(p, half), -1e-4f);
+            }
+        }
+        EXPECT_NEAR(cells, sourceVolume, sourceVolume * 0.01);
+        EXPECT_NEAR(surfaces, sourceVolume, sourceVolume * 0.01) << "the pieces' surfaces must be closed";
+    }
+}
+
+TEST(VoronoiShatterTest, CutFacesAloneCarryTheInteriorSlotAndFaceOutward) {
+    const auto box = Primitives::Box({2.f, 2.f, 2.f});
+    std::string error;
+    const std::vector<MeshFragment> pieces = VoronoiShatter::Cut(*box, glm::vec3(1.f), 9, 99u, error);
+    ASSERT_EQ(pieces.size(), 9u) << error;
+    const int interior = VoronoiShatter::InteriorSlot(*box);
+    EXPECT_EQ(interior, 1);
+    int cutTriangles = 0, skinTriangles = 0;
+    for (const MeshFragment& piece : pieces) {
+        const Mesh& m = *piece.Geometry;
+        ASSERT_EQ(m.subMeshes.size(), 2u);
+        EXPECT_EQ(m.subMeshes[0].materialSlot, 0);
+        EXPECT_EQ(m.subMeshes[1].materialSlot, interior);
+        for (const SubMesh& sub : m.subMeshes) {
+            const bool cut = sub.materialSlot == interior;
+            ForTriangles(m, sub,
+                         [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, uint32_t first) {
+                             const glm::vec3 cross = glm::cross(b - a, c - a);
+                             if (glm::length(cross) < 1e-8f) return;
+                             // Same winding as the source's faces: the triangle's normal agrees with its
+                             // vertex normal.
+                             EXPECT_GT(glm::dot(cross, m.normals[first]), 0.f);
+                             const float depth = DepthInBox((a + b + c) / 3.f + piece.Center, glm::vec3(1.f));
+                             if (cut) {
+                                 ++cutTriangles;
+                                 EXPECT_GT(depth, 1e-4f) << "a cut face lies inside the mesh";
+                             } else {
+                                 ++skinTriangles;
+                                 EXPECT_NEAR(depth, 0.f, 1e-4f) << "the skin lies on the mesh's surface";
+                             }
+                         });
+        }
+    }
+    EXPECT_GT(cutTriangles, 0);
+    EXPECT_GT(skinTriangles, 0);
+}
+
+TEST(VoronoiShatterTest, SameSeedSameCutOtherSeedOtherCut) {
+    const auto sphere = Primitives::Sphere();
+    std::string error;
+    const auto a = VoronoiShatter::Cut(*sphere, glm::vec3(1.f), 6, 5u, error);
+    const auto b = VoronoiShatter::Cut(*sphere, glm::vec3(1.f), 6, 5u, error);
+    const auto c = VoronoiShatter::Cut(*sphere, glm::vec3(1.f), 6, 6u, error);
+    ASSERT_EQ(a.size(), 6u);
+    ASSERT_EQ(b.size(), 6u);
+    ASSERT_EQ(c.size(), 6u);
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].Center, b[i].Center);
+        EXPECT_EQ(a[i].Geometry->vertices, b[i].Geometry->vertices);
+    }
+    EXPECT_NE(a[0].Center, c[0].Center);
+}
+
+TEST(VoronoiShatterTest, MeshesWithoutVolumeAreRefused) {
+    auto broken = Primitives::Box();
+    broken->indices[4] = 9999;
+    auto nan = Primitives::Box();
+    nan->vertices[2].x = std::nanf("");
+    const CutCase cases[] = {
+        {"flat quad", Primitives::Quad(), glm::vec3(1.f), 4},
+        {"flattened by scale", Primitives::Box(), glm::vec3(1.f, 0.f, 1.f), 4},
+        {"index out of range", broken, glm::vec3(1.f), 4},
+        {"not a number", nan, glm::vec3(1.f), 4},
+        {"no vertices", std::make_shared<Mesh>(), glm::vec3(1.f), 4},
+    };
+    for (const CutCase& c : cases) {
+        std::string error;
+        EXPECT_TRUE(VoronoiShatter::Cut(*c.Source, c.Scale, c.Count, 1u, error).empty()) << c.Name;
+        EXPECT_FALSE(error.empty()) << c.Name;
+    }
+}
+
+class MeshShatterTest : public FxTest {
+protected:
+    GameObject* MakeBreakable(const std::shared_ptr<Material>& pSurface) {
+        GameObject* piece = GameObject::Create("Crate");
+        piece->transform()->SetPosition({4.f, 1.f, 0.f});
+        GameObject* go = GameObject::Create("CrateMesh");
+        go->SetLayer(5);
+        go->transform()->SetParent(piece->transform(), false);
+        go->transform()->SetLocalPosition({0.f, 0.5f, 0.f});
+        go->transform()->SetLocalRotation(Transform::EulerToQuat({0.f, 30.f, 0.f}));
+        go->transform()->SetLocalScale({2.f, 1.f, 1.f});
+        go->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Box());
+        go->AddComponent<MeshRenderer>()->SetSharedMaterial(pSurface);
+        GameObject::Create("Sibling")->transform()->SetParent(piece->transform(), false);
+        return go;
+    }
+};
+
+TEST_F(MeshShatterTest, FragmentReplacesTheMeshByPiecesUnderARoot) {
+    auto wood = std::make_shared<Material>();
+    auto inside = std::make_shared<Material>();
+    GameObject* whole = MakeBreakable(wood);
+    auto* shatter = whole->AddComponent<MeshShatter>();
+    shatter->FragmentCount = 12;
+    shatter->InteriorMaterial = inside;
+    const glm::mat4 before = whole->transform()->localToWorldMatrix();
+    ASSERT_TRUE(shatter->Fragment());
+
+    EXPECT_FALSE(whole->activeSelf());
+    GameObject* root = shatter->fragmentRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->activeInHierarchy());
+    Transform* piece = whole->transform()->parent();
+    EXPECT_EQ(root->transform()->parent(), piece);
+    EXPECT_EQ(root->transform()->GetSiblingIndex(), whole->transform()->GetSiblingIndex() + 1);
+    EXPECT_EQ(root->transform()->localScale(), glm::vec3(1.f));
+    EXPECT_EQ(root->GetComponent<MeshRenderer>(), nullptr) << "the root is a mesh root, not a mesh";
+    ASSERT_EQ(root->transform()->childCount(), 12);
+
+    double volume = 0.0;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* fragment = root->transform()->GetChild(i)->gameObject();
+        EXPECT_EQ(fragment->layer(), 5);
+        auto* filter = fragment->GetComponent<MeshFilter>();
+        auto* renderer = fragment->GetComponent<MeshRenderer>();
+        auto* collider = fragment->GetComponent<MeshCollider>();
+        ASSERT_NE(filter, nullptr);
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_NE(collider, nullptr);
+        EXPECT_TRUE(collider->convex());
+        EXPECT_EQ(fragment->GetComponent<Rigidbody>(), nullptr) << "bodies wait for RigidDemolition";
+        ASSERT_EQ(renderer->sharedMaterials().size(), 2u);
+        EXPECT_EQ(renderer->sharedMaterials()[0], wood);
+        EXPECT_EQ(renderer->sharedMaterials()[1], inside);
+        volume += std::abs(EnclosedVolume(*filter->sharedMesh()));
+        // Every piece sits where its part of the whole stood.
+        const glm::mat4 world = fragment->transform()->localToWorldMatrix();
+        for (const glm::vec3& v : filter->sharedMesh()->vertices) {
+            const glm::vec3 local = glm::vec3(glm::inverse(before) * world * glm::vec4(v, 1.f));
+            EXPECT_GE(DepthInBox(local, glm::vec3(0.5f)), -1e-4f);
+        }
+    }
+    EXPECT_NEAR(volume, 2.0, 0.02) << "the scale is baked into the pieces";
+    EXPECT_FALSE(shatter->Fragment()) << "a mesh is cut once";
+    EXPECT_EQ(piece->childCount(), 3);
+}
+
+TEST_F(MeshShatterTest, TheRunSeedFixesTheCut) {
+    auto centres = [this](uint32_t pSeed) {
+        Restart(pSeed);
+        GameObject* whole = MakeBreakable(nullptr);
+        auto* shatter = whole->AddComponent<MeshShatter>();
+        shatter->FragmentCount = 4;
+        EXPECT_TRUE(shatter->Fragment());
+        std::vector<glm::vec3> out;
+        for (int i = 0; i < shatter->fragmentRoot()->transform()->childCount(); ++i)
+            out.push_back(shatter->fragmentRoot()->transform()->GetChild(i)->localPosition());
+        return out;
+    };
+    EXPECT_EQ(centres(21), centres(21));
+    EXPECT_NE(centres(21), centres(22));
+}
+
+TEST_F(MeshShatterTest, NothingToCutLeavesTheObjectAsItWas) {
+    GameObject* bare = GameObject::Create("Bare");
+    auto* shatter = bare->AddComponent<MeshShatter>();
+    EXPECT_FALSE(shatter->Fragment());
+    EXPECT_TRUE(bare->activeSelf());
+    EXPECT_EQ(shatter->fragmentRoot(), nullptr);
+
+    GameObject* flat = GameObject::Create("Flat");
+    flat->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Quad());
+    auto* flatShatter = flat->AddComponent<MeshShatter>();
+    EXPECT_FALSE(flatShatter->Fragment());
+    EXPECT_TRUE(flat->activeSelf());
+    EXPECT_FALSE(flatShatter->fragmented());
+}
+
+} // namespace
+} // namespace rk::test
