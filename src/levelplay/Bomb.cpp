@@ -4,8 +4,8 @@
 #include "levelplay/MapManager.h"
 #include "platform/assets/Template.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/fx/MeshExploder.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "progression/GameManager.h"
@@ -54,10 +54,9 @@ void Bomb::Explode() {
     rk::Transform* own = transform();
     if (mExplodeFX != nullptr)
         rk::Object::Instantiate(mExplodeFX, own->position(), glm::quat(1.f, 0.f, 0.f, 0.f));
-    // FIXME: the mesh explosion component arrives with the effects kit; until then the visual is
-    // only switched off.
+    if (mExploder != nullptr) mExploder->Explode();
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(SoundType::Bomb_Explode, 1.f);
-    if (mExploder != nullptr) mExploder->SetActive(false);
+    if (mExploder != nullptr) mExploder->gameObject()->SetActive(false);
     GameManager* game = GameManager::Instance();
     if (MapManager* map = game != nullptr ? game->CurMap.Get() : nullptr) map->KickAround(own, AffectRadius);
     --sExploding;

@@ -6,7 +6,7 @@
 
 namespace rk {
 class BoxCollider;
-class GameObject;
+class MeshExploder;
 class Template;
 } // namespace rk
 
@@ -20,7 +20,7 @@ public:
     /// Radius of the kick-around on explosion.
     float AffectRadius = 5.f;
     /// The visual blown apart on explosion (its object is switched off after).
-    rk::Ref<rk::GameObject> mExploder;
+    rk::Ref<rk::MeshExploder> mExploder;
     /// The effect spawned on explosion.
     std::shared_ptr<const rk::Template> mExplodeFX;
 

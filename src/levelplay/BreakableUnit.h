@@ -4,11 +4,14 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
+#include <memory>
 #include <vector>
 
 namespace rk {
 class Collider;
+class Material;
 class NavMeshObstacle;
+class RigidDemolition;
 class Transform;
 } // namespace rk
 
@@ -29,11 +32,15 @@ public:
     bool NeedShatter = false;
     /// Living enemies do not crumble the piece; their flying dead bodies do.
     bool NeedDeadEnemy = false;
+    /// Material of the cut faces inside the fragments.
+    std::shared_ptr<rk::Material> BreakUnitMat;
 
     /// Cuts the mesh into fragments (once).
     void Fragment();
-    /// Turns the fragments into physics bodies.
+    /// Rigs every direct child (not itself breakable) to become sleeping fragment bodies on crumbling.
     void AttachRigid();
+    /// The fragment rigs woken on crumbling (filled by AttachRigid, or at the crumble).
+    const std::vector<rk::Ref<rk::RigidDemolition>>& RBodies() const { return mRBodies; }
     /// Breaks the piece: sound, own colliders and obstacle off, fragments simulated (pushed apart
     /// with pExplode).
     void Crumble(bool pExplode = false);
@@ -51,5 +58,6 @@ protected:
 private:
     std::vector<rk::Ref<rk::Collider>> mCols;
     rk::Ref<rk::NavMeshObstacle> mObstacle;
+    std::vector<rk::Ref<rk::RigidDemolition>> mRBodies;
     bool mCrumbled = false;
 };

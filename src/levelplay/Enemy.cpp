@@ -16,6 +16,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "platform/tween/Tweens.h"
 #include "progression/GameManager.h"
 
@@ -32,6 +34,7 @@ constexpr float HOP_POWER = 2.f;
 constexpr float HOP_DURATION = 0.5f;
 constexpr float DETECTOR_DELAY = 0.2f;
 const glm::quat NO_ROTATION(1.f, 0.f, 0.f, 0.f);
+const rk::Color GREY(0.5f, 0.5f, 0.5f, 1.f);
 
 // Direction with its height replaced, normalised; pFallback when nothing of it is left.
 glm::vec3 Flattened(glm::vec3 pDirection, float pHeight, const glm::vec3& pFallback) {
@@ -44,6 +47,11 @@ glm::vec3 Flattened(glm::vec3 pDirection, float pHeight, const glm::vec3& pFallb
 void Enemy::AwakeInit() {
     mTrans = transform();
     mAnimator = GetComponentInChildren<rk::Animator>();
+    mRenderers.clear();
+    for (rk::Renderer* renderer : GetComponentsInChildren<rk::Renderer>(true)) {
+        const bool face = mFaceTrans != nullptr && renderer->transform()->IsChildOf(mFaceTrans);
+        if (!face) mRenderers.emplace_back(renderer);
+    }
     mAgent = GetComponent<rk::NavMeshAgent>();
     mBody = GetComponent<rk::Rigidbody>();
     mCol = GetComponent<rk::Collider>();
@@ -291,8 +299,14 @@ void Enemy::OnHitMap(bool pIsWater) {
     if (!mHAttrList->empty() && mHAttrList->front() != nullptr) mHAttrList->front()->Deactive();
 }
 
-// FIXME: greying waits for the renderer's materials; the landing's other effects do not.
-void Enemy::SetGrey() {}
+void Enemy::SetGrey() {
+    // Each renderer's own copies: the template's shared materials, and so every other enemy, keep
+    // their colours.
+    for (rk::Renderer* renderer : mRenderers)
+        if (renderer != nullptr)
+            for (const auto& material : renderer->materials())
+                material->color = GREY;
+}
 
 void Enemy::FixedUpdate() {
     if (mFSM != nullptr) mFSM->Execute(rk::Time::fixedDeltaTime());

@@ -19,6 +19,7 @@ class Animator;
 class Collider;
 class GameObject;
 class NavMeshAgent;
+class Renderer;
 class Rigidbody;
 class Template;
 } // namespace rk
@@ -114,6 +115,8 @@ public:
     rk::NavMeshAgent* Agent() const { return mAgent.Get(); }
     rk::Rigidbody* Body() const { return mBody.Get(); }
     rk::Collider* Col() const { return mCol.Get(); }
+    /// The body's renderers, faces excluded.
+    const std::vector<rk::Ref<rk::Renderer>>& Renderers() const { return mRenderers; }
     /// The face object shown now, or -1.
     int ShownFace() const;
 
@@ -138,6 +141,8 @@ private:
     rk::Ref<rk::Transform> mTrans;
     rk::Ref<rk::NavMeshAgent> mAgent;
     rk::Ref<rk::Animator> mAnimator;
+    /// The body's renderers (segments or one skinned mesh), faces excluded.
+    std::vector<rk::Ref<rk::Renderer>> mRenderers;
     rk::Ref<rk::Rigidbody> mBody;
     rk::Ref<rk::Collider> mCol;
     std::vector<rk::Ref<rk::GameObject>> mGoEmojis;

@@ -19,7 +19,9 @@
 #include "platform/assets/Template.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/GameObject.h"
+#include "platform/fx/MeshExploder.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
 
 void RegisterLevelplayTypes() {
     InstallNavColliderSources();
@@ -53,7 +55,8 @@ void RegisterLevelplayTypes() {
         .Field("CrumbleSound", &BreakableUnit::CrumbleSound)
         .Field("FilterLayer", &BreakableUnit::FilterLayer)
         .Field("NeedShatter", &BreakableUnit::NeedShatter)
-        .Field("NeedDeadEnemy", &BreakableUnit::NeedDeadEnemy);
+        .Field("NeedDeadEnemy", &BreakableUnit::NeedDeadEnemy)
+        .Field("BreakUnitMat", &BreakableUnit::BreakUnitMat);
     registry.Component<DeadBoard>("DeadBoard");
     registry.Component<TriggerHide>("TriggerHide").Field("mTriggerTags", &TriggerHide::mTriggerTags);
     registry.Component<AutoRotate>("AutoRotate")

@@ -6,6 +6,7 @@
 #include "levelplay/NormalKickable.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Scene.h"
+#include "platform/fx/MeshExploder.h"
 #include "platform/nav/NavMeshObstacle.h"
 
 #include <nlohmann/json.hpp>
@@ -86,7 +87,7 @@ TEST_F(KickableTest, BombArmsAfterItsDelayAndExplodesOnTheNextCollision) {
     EXPECT_FALSE(bomb->IsArmed());
     RunGame(0.05f);
     EXPECT_FALSE(bomb->GetComponent<rk::Collider>()->enabled()) << "off from the next step on";
-    EXPECT_FALSE(bomb->mExploder->activeSelf());
+    EXPECT_EQ(bomb->mExploder, nullptr);
     EXPECT_NE(rk::GameObject::Find("BombExplosion"), nullptr);
     bomb->Explode();
     RunGame(0.1f);
