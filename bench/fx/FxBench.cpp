@@ -2,7 +2,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/fx/MeshShatter.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/fx/VoronoiShatter.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +54,45 @@ void BM_Particles2000PerFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
 }
 BENCHMARK(BM_Particles2000PerFrame);
+
+// A ball of about 1,000 triangles; the goal for cutting it into 12 pieces is 5 ms.
+std::shared_ptr<rk::Mesh> ThousandTriangleBall() {
+    return rk::Primitives::Sphere(0.5f, 32, 16);
+}
+
+// The geometry alone: hull, cells, clipped surface and cut faces.
+void BM_Cut1000TrianglesInto12(benchmark::State& state) {
+    const auto ball = ThousandTriangleBall();
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        std::string error;
+        auto pieces = rk::VoronoiShatter::Cut(*ball, glm::vec3(1.f), 12, seed++, error, 0.04f);
+        benchmark::DoNotOptimize(pieces.data());
+    }
+    state.counters["triangles"] = benchmark::Counter(ball->triangleCount());
+}
+BENCHMARK(BM_Cut1000TrianglesInto12)->Unit(benchmark::kMillisecond);
+
+// What a level pays per breakable at start-up: the cut plus the fragment objects and colliders.
+void BM_Fragment1000TrianglesInto12(benchmark::State& state) {
+    rk::Engine engine;
+    const auto ball = ThousandTriangleBall();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rk::GameObject* go = rk::GameObject::Create("Pot");
+        go->AddComponent<rk::MeshFilter>()->SetSharedMesh(ball);
+        go->AddComponent<rk::MeshRenderer>();
+        auto* shatter = go->AddComponent<rk::MeshShatter>();
+        shatter->FragmentCount = 12;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(shatter->Fragment());
+        state.PauseTiming();
+        rk::Object::DestroyImmediate(shatter->fragmentRoot());
+        rk::Object::DestroyImmediate(go);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Fragment1000TrianglesInto12)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

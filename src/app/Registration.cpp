@@ -8,6 +8,7 @@
 #include "platform/fx/FxTypes.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/tween/TweenTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "screens/ScreensTypes.h"
@@ -16,12 +17,13 @@
 void RegisterAllTypes() {
     // Platform types first: game types copy base-class fields from them.
     rk::RegisterPhysicsTypes();
+    rk::RegisterRenderTypes();
+    rk::RegisterFxTypes();
     rk::RegisterNavTypes();
     rk::RegisterTweenTypes();
     rk::RegisterAnimTypes();
     rk::RegisterUiTypes();
     rk::RegisterAudioTypes();
-    rk::RegisterFxTypes();
     RegisterFoundationTypes();
     RegisterAudioManagerTypes();
     RegisterSDKBridgeTypes();

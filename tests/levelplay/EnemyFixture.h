@@ -17,7 +17,9 @@
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavSystem.h"
+#include "platform/fx/FxTypes.h"
 #include "platform/nav/NavTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -49,6 +51,8 @@ protected:
         rk::Resources::SetContentRoot(std::filesystem::path(RK_SOURCE_DIR) / "content");
         rk::InstallContentLoaders();
         rk::RegisterPhysicsTypes();
+        rk::RegisterRenderTypes();
+        rk::RegisterFxTypes();
         rk::RegisterNavTypes();
         rk::RegisterTweenTypes();
         rk::RegisterAnimTypes();

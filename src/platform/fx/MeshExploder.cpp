@@ -1,5 +1,7 @@
 #include "platform/fx/MeshExploder.h"
 
+#include "platform/fx/MeshShatter.h"
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -10,6 +12,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
+#include <BulletCollision/CollisionShapes/btCollisionMargin.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
@@ -75,8 +78,8 @@ bool MeshExploder::Prepare() {
     const uint32_t seed = Seed != 0 ? Seed : RandomStream::SeedFromRun();
     mRandom.Seed(seed);
     std::string error;
-    mPieces =
-        VoronoiShatter::Cut(*filter->sharedMesh(), transform()->lossyScale(), FragmentCount, seed, error);
+    mPieces = VoronoiShatter::Cut(*filter->sharedMesh(), transform()->lossyScale(), FragmentCount, seed,
+                                  error, CONVEX_DISTANCE_MARGIN);
     if (mPieces.empty()) {
         Log::Errorf("MeshExploder '{}': mesh '{}' cannot be cut: {}", name(), filter->sharedMesh()->name,
                     error);
@@ -91,13 +94,9 @@ GameObject* MeshExploder::Explode() {
     if (!Prepare()) return nullptr;
     const MeshFilter* filter = GetComponent<MeshFilter>();
     const Mesh& source = *filter->sharedMesh();
-    std::vector<std::shared_ptr<Material>> materials;
     auto* renderer = GetComponent<MeshRenderer>();
-    if (renderer != nullptr) materials = renderer->sharedMaterials();
-    const auto interiorSlot = static_cast<size_t>(VoronoiShatter::InteriorSlot(source));
-    const std::shared_ptr<Material> last = materials.empty() ? Material::Default() : materials.back();
-    materials.resize(interiorSlot, last);
-    materials.push_back(InteriorMaterial != nullptr ? InteriorMaterial : last);
+    const std::vector<std::shared_ptr<Material>> materials =
+        MeshShatter::FragmentMaterials(source, renderer, InteriorMaterial);
 
     const Transform* self = transform();
     const glm::quat rotation = self->rotation();

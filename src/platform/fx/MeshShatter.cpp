@@ -9,9 +9,24 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
+#include <BulletCollision/CollisionShapes/btCollisionMargin.h>
 #include <fmt/format.h>
 
 namespace rk {
+
+std::vector<std::shared_ptr<Material>>
+MeshShatter::FragmentMaterials(const Mesh& pSource, const MeshRenderer* pRenderer,
+                               const std::shared_ptr<Material>& pInterior) {
+    std::vector<std::shared_ptr<Material>> materials;
+    if (pRenderer != nullptr) materials = pRenderer->sharedMaterials();
+    // Every slot of the source gets its material (a short list repeats its last, as a renderer
+    // draws it), then the cut faces take the slot after them.
+    const auto interiorSlot = static_cast<size_t>(VoronoiShatter::InteriorSlot(pSource));
+    const std::shared_ptr<Material> last = materials.empty() ? Material::Default() : materials.back();
+    materials.resize(interiorSlot, last);
+    materials.push_back(pInterior != nullptr ? pInterior : last);
+    return materials;
+}
 
 bool MeshShatter::Fragment() {
     if (mFragmented) {
@@ -29,21 +44,18 @@ bool MeshShatter::Fragment() {
     const Mesh& source = *filter->sharedMesh();
     std::string error;
     const uint32_t seed = Seed != 0 ? Seed : RandomStream::SeedFromRun();
-    std::vector<MeshFragment> pieces =
-        VoronoiShatter::Cut(source, transform()->localScale(), FragmentCount, seed, error);
+    // The colliders' corners come shrunk by Bullet's margin, which rounds a hull outwards again:
+    // unshrunk, neighbouring pieces would start overlapping by twice that and push each other apart
+    // the moment they wake.
+    std::vector<MeshFragment> pieces = VoronoiShatter::Cut(source, transform()->localScale(), FragmentCount,
+                                                           seed, error, CONVEX_DISTANCE_MARGIN);
     if (pieces.empty()) {
         Log::Errorf("MeshShatter '{}': mesh '{}' cannot be cut: {}", name(), source.name, error);
         return false;
     }
 
-    std::vector<std::shared_ptr<Material>> materials;
-    if (const auto* renderer = GetComponent<MeshRenderer>()) materials = renderer->sharedMaterials();
-    // Every slot of the source gets its material (a short list repeats its last, as a renderer
-    // draws it), then the cut faces take the slot after them.
-    const auto interiorSlot = static_cast<size_t>(VoronoiShatter::InteriorSlot(source));
-    const std::shared_ptr<Material> last = materials.empty() ? Material::Default() : materials.back();
-    materials.resize(interiorSlot, last);
-    materials.push_back(InteriorMaterial != nullptr ? InteriorMaterial : last);
+    const std::vector<std::shared_ptr<Material>> materials =
+        FragmentMaterials(source, GetComponent<MeshRenderer>(), InteriorMaterial);
 
     GameObject* root = GameObject::Create(name() + "_fragments");
     Transform* rootTransform = root->transform();

@@ -9,10 +9,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace rk {
 
 class GameObject;
+class Mesh;
+class MeshRenderer;
 
 /// Cuts the mesh of the MeshFilter on its object into FragmentCount convex pieces. Fragment()
 /// makes a root object beside this one (same parent, position and rotation, unit scale) holding
@@ -35,6 +38,12 @@ public:
     bool fragmented() const { return mFragmented; }
     /// The object holding the pieces, or null before Fragment (or once destroyed).
     GameObject* fragmentRoot() const { return mRoot.Get(); }
+
+    /// The materials of a piece of pSource drawn by pRenderer (may be null): one per slot of the
+    /// source, then pInterior (or the last of them) for the cut faces.
+    static std::vector<std::shared_ptr<Material>>
+    FragmentMaterials(const Mesh& pSource, const MeshRenderer* pRenderer,
+                      const std::shared_ptr<Material>& pInterior);
 
 private:
     Ref<GameObject> mRoot;

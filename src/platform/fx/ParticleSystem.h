@@ -44,39 +44,54 @@ enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };
 
 /// A value drawn uniformly between two bounds for each particle; content writes a number or [min, max].
 struct FloatRange {
+    /// The smallest value drawn.
     float Min = 0.f;
+    /// The largest value drawn (at least Min).
     float Max = 0.f;
 };
 
 /// A number of particles emitted at once, Time seconds into each cycle, repeated Cycles times.
 struct ParticleBurst {
+    /// Seconds into the cycle of the first burst.
     float Time = 0.f;
+    /// Particles per burst.
     int Count = 10;
+    /// Bursts in a row.
     int Cycles = 1;
+    /// Seconds between the bursts of a row.
     float Interval = 0.01f;
 };
 
 /// One point of a curve over a particle's life (Time 0 = birth, 1 = death).
 struct ParticleFloatKey {
+    /// Fraction of the life, 0 to 1.
     float Time = 0.f;
+    /// The multiplier at that point.
     float Value = 1.f;
 };
+/// One point of a colour curve over a particle's life.
 struct ParticleColorKey {
+    /// Fraction of the life, 0 to 1.
     float Time = 0.f;
+    /// The colour multiplier at that point.
     Color Value;
 };
 
 /// One live particle, in the system's simulation space (see ParticleSystem::RenderMatrix).
 struct Particle {
+    /// Where it is, in the system's simulation space.
     glm::vec3 Position{0.f};
     /// Current size (start size times the size curve).
     float Size = 1.f;
+    /// Metres per second, in the simulation space.
     glm::vec3 Velocity{0.f};
     /// Seconds since emission.
     float Age = 0.f;
     /// Current colour (start colour times the colour curve).
     Color Tint;
+    /// Seconds it lives in all.
     float Lifetime = 1.f;
+    /// Size at emission.
     float StartSize = 1.f;
 };
 
@@ -103,19 +118,25 @@ public:
     float GravityModifier = 0.f;
     /// Fraction of velocity lost per second (0 to 1).
     float Drag = 0.f;
+    /// The frame emitted particles live in.
     ParticleSpace SimulationSpace = ParticleSpace::Local;
     /// True to run on real time, so bullet time does not slow the effect.
     bool UseUnscaledTime = false;
+    /// What happens to the object once the system has stopped and emptied.
     ParticleStopAction StopAction = ParticleStopAction::None;
     /// Seed of the effect's random stream; 0 draws one from the run's seed at creation.
     uint32_t Seed = 0;
     /// Particles per second while emitting.
     float RateOverTime = 10.f;
+    /// Particles emitted at set times of each cycle.
     std::vector<ParticleBurst> Bursts;
+    /// Where particles start and which way they fly.
     ParticleShape Shape = ParticleShape::Cone;
+    /// Radius of the sphere or of the cone's base disc.
     float ShapeRadius = 1.f;
     /// Half-angle of the cone in degrees.
     float ShapeAngle = 25.f;
+    /// Size of the box shape.
     glm::vec3 ShapeBoxSize{1.f};
     /// Size multiplier over life; empty means 1 throughout.
     std::vector<ParticleFloatKey> SizeOverLifetime;
@@ -124,6 +145,7 @@ public:
 
     /// Capacity of the pool; the pool is sized once here, never while playing.
     int maxParticles() const { return mMaxParticles; }
+    /// Resizes the pool (0 to 100,000); live particles beyond the new size are dropped.
     void SetMaxParticles(int pCount);
 
     /// Starts (or resumes) emitting from the start of a cycle; pWithChildren also plays child systems.

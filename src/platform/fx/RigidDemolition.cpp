@@ -8,6 +8,8 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshFilter.h"
 
+#include <BulletCollision/CollisionShapes/btCollisionMargin.h>
+
 #include <algorithm>
 
 namespace rk {
@@ -48,7 +50,11 @@ void RigidDemolition::MakeBody(GameObject* pObject) {
     if (pObject->GetComponent<Collider>() == nullptr && mesh != nullptr) {
         auto* collider = pObject->AddComponent<MeshCollider>();
         collider->SetConvex(true);
-        collider->SetVertices(mesh->vertices);
+        // Shrunk by Bullet's margin, which rounds the hull outwards again: touching fragments then
+        // start touching, not overlapping.
+        const glm::vec3 scale = glm::abs(pObject->transform()->lossyScale());
+        const float largest = std::max({scale.x, scale.y, scale.z, 1e-6f});
+        collider->SetVertices(VoronoiShatter::ShrunkHull(mesh->vertices, CONVEX_DISTANCE_MARGIN / largest));
     }
     if (Material != nullptr)
         for (Collider* collider : pObject->GetComponents<Collider>())

@@ -48,9 +48,13 @@ enum class RigidObjectType {
 /// the volume of its mesh's hull.
 class RigidDemolition final : public Behaviour {
 public:
+    /// When the bodies are made.
     RigidInitialization Initialization = RigidInitialization::ByMethod;
+    /// How the bodies begin.
     RigidSimulationType SimulationType = RigidSimulationType::Dynamic;
+    /// What a hard hit does to a body.
     RigidDemolitionType DemolitionType = RigidDemolitionType::None;
+    /// Whether the object or its children become bodies.
     RigidObjectType ObjectType = RigidObjectType::Mesh;
     /// Mass per cubic metre of mesh (a unit cube of density 1 weighs 1 kg).
     float Density = 1.f;

@@ -178,10 +178,15 @@ bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, s
         const DVec axis = std::abs(pPlane.Normal.x) < 0.9 ? DVec(1, 0, 0) : DVec(0, 1, 0);
         const DVec t1 = glm::normalize(glm::cross(axis, pPlane.Normal));
         const DVec t2 = glm::cross(pPlane.Normal, t1);
-        std::sort(pCap.begin(), pCap.end(), [&](const DVec& a, const DVec& b) {
-            return std::atan2(glm::dot(a - centre, t2), glm::dot(a - centre, t1)) <
-                   std::atan2(glm::dot(b - centre, t2), glm::dot(b - centre, t1));
-        });
+        // Angles once per point: computing them inside the comparison cost a tenth of a cut.
+        std::vector<std::pair<double, DVec>> around;
+        around.reserve(pCap.size());
+        for (const DVec& p : pCap)
+            around.emplace_back(std::atan2(glm::dot(p - centre, t2), glm::dot(p - centre, t1)), p);
+        std::sort(around.begin(), around.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t k = 0; k < around.size(); ++k)
+            pCap[k] = around[k].second;
         Face cap;
         cap.Points = pCap;
         cap.Normal = pPlane.Normal;
@@ -189,6 +194,90 @@ bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, s
         pFaces.push_back(std::move(cap));
     }
     return true;
+}
+
+/// The corners of a cell with every face moved pMargin inwards (at most a quarter of the distance
+/// from its centroid to its nearest face), each corner once, relative to the centroid. Each corner
+/// moves to where three of its faces meet once moved; re-clipping the cell by every moved face was
+/// exact at corners of more than three faces, but cost three times the cut itself on a fine mesh.
+std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec& pCentroid, double pMargin,
+                                     double pSize) {
+    double inner = 1e300;
+    for (const Face& f : pCell)
+        inner = std::min(inner, glm::dot(f.Normal, f.Points[0] - pCentroid));
+    const double margin = std::min(pMargin, 0.25 * std::max(inner, 0.0));
+    const double same = 1e-7 * pSize;
+    // Faces list their corners separately; the same corner, cut from two faces, differs in the
+    // last bits. Sorted along x, equal corners sit together and merge in one sweep.
+    std::vector<std::pair<DVec, const Face*>> listed;
+    for (const Face& f : pCell)
+        for (const DVec& p : f.Points)
+            listed.emplace_back(p, &f);
+    std::sort(listed.begin(), listed.end(),
+              [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    std::vector<DVec> corners;
+    std::vector<std::vector<const Face*>> touching;
+    std::vector<bool> merged(listed.size(), false);
+    for (size_t a = 0; a < listed.size(); ++a) {
+        if (merged[a]) continue;
+        corners.push_back(listed[a].first);
+        touching.push_back({listed[a].second});
+        for (size_t b = a + 1; b < listed.size() && listed[b].first.x - listed[a].first.x <= same; ++b) {
+            if (merged[b] || glm::length(listed[b].first - listed[a].first) > same) continue;
+            merged[b] = true;
+            std::vector<const Face*>& faces = touching.back();
+            if (std::find(faces.begin(), faces.end(), listed[b].second) == faces.end())
+                faces.push_back(listed[b].second);
+        }
+    }
+    std::vector<glm::vec3> out;
+    out.reserve(corners.size());
+    for (size_t k = 0; k < corners.size(); ++k) {
+        DVec moved = corners[k];
+        const std::vector<const Face*>& faces = touching[k];
+        if (margin > 0.0 && faces.size() >= 3) {
+            // The three most independent faces: the first, the one most unlike it, then the one
+            // that spans the most volume with both.
+            const DVec n1 = faces[0]->Normal;
+            DVec n2 = faces[1]->Normal;
+            for (const Face* f : faces)
+                if (std::abs(glm::dot(n1, f->Normal)) < std::abs(glm::dot(n1, n2))) n2 = f->Normal;
+            DVec n3 = faces[2]->Normal;
+            double det = glm::dot(n1, glm::cross(n2, n3));
+            for (const Face* f : faces) {
+                const double d = glm::dot(n1, glm::cross(n2, f->Normal));
+                if (std::abs(d) > std::abs(det)) {
+                    det = d;
+                    n3 = f->Normal;
+                }
+            }
+            DVec step = glm::normalize(pCentroid - corners[k]) * margin;
+            if (std::abs(det) > 1e-6) {
+                // m with dot(ni, m) = 1 for all three: each face moves by exactly the margin.
+                const DVec m = (glm::cross(n2, n3) + glm::cross(n3, n1) + glm::cross(n1, n2)) / det;
+                step = -m * margin;
+                // A needle-sharp corner would move far; eight margins is plenty for the collider.
+                const double len = glm::length(step);
+                if (len > 8.0 * margin) step *= 8.0 * margin / len;
+            }
+            moved += step;
+            // Where more than three faces meet, the three chosen may leave the point outside another
+            // moved face: cyclic projections onto the violated ones bring it inside them all.
+            for (int pass = 0; pass < 16; ++pass) {
+                bool inside = true;
+                for (const Face& f : pCell) {
+                    const double over = glm::dot(f.Normal, moved - f.Points[0]) + margin;
+                    if (over > 1e-3 * margin) {
+                        moved -= f.Normal * over;
+                        inside = false;
+                    }
+                }
+                if (inside) break;
+            }
+        }
+        out.emplace_back(moved - pCentroid);
+    }
+    return out;
 }
 
 /// Clips a surface polygon to one half-space (Sutherland-Hodgman), interpolating its attributes.
@@ -295,11 +384,35 @@ double Diagonal(const std::vector<DVec>& pPoints) {
 
 } // namespace
 
+namespace {
+/// The source's triangle ranges; a mesh built in code without any is drawn as one range of slot 0.
+std::vector<SubMesh> Ranges(const Mesh& pSource) {
+    if (!pSource.subMeshes.empty() || pSource.indices.empty()) return pSource.subMeshes;
+    SubMesh all;
+    all.indexCount = static_cast<uint32_t>(pSource.indices.size());
+    return {all};
+}
+} // namespace
+
 int VoronoiShatter::InteriorSlot(const Mesh& pSource) {
     int top = -1;
-    for (const SubMesh& s : pSource.subMeshes)
+    for (const SubMesh& s : Ranges(pSource))
         top = std::max(top, s.materialSlot);
     return top + 1;
+}
+
+std::vector<glm::vec3> VoronoiShatter::ShrunkHull(const std::vector<glm::vec3>& pPoints, float pMargin) {
+    std::vector<DVec> points(pPoints.begin(), pPoints.end());
+    if (points.size() < 4) return pPoints;
+    btConvexHullComputer hull;
+    const double shrunk = hull.compute(&points[0].x, static_cast<int>(sizeof(DVec)),
+                                       static_cast<int>(points.size()), static_cast<double>(pMargin), 0.25);
+    if (shrunk < 0.0 || hull.vertices.size() < 4) return pPoints;
+    std::vector<glm::vec3> out;
+    out.reserve(static_cast<size_t>(hull.vertices.size()));
+    for (int i = 0; i < hull.vertices.size(); ++i)
+        out.emplace_back(hull.vertices[i].x(), hull.vertices[i].y(), hull.vertices[i].z());
+    return out;
 }
 
 float VoronoiShatter::Volume(const Mesh& pMesh, const glm::vec3& pScale) {
@@ -313,7 +426,7 @@ float VoronoiShatter::Volume(const Mesh& pMesh, const glm::vec3& pScale) {
 }
 
 std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::vec3& pScale, int pCount,
-                                              uint32_t pSeed, std::string& pError) {
+                                              uint32_t pSeed, std::string& pError, float pHullMargin) {
     std::vector<MeshFragment> fragments;
     if (std::string problem = pSource.Validate(); !problem.empty()) {
         pError = "the mesh is inconsistent: " + problem;
@@ -387,8 +500,9 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
         if (!pSource.uv.empty()) surface[i].Uv = pSource.uv[i];
         if (!pSource.colors.empty()) surface[i].Tint = pSource.colors[i];
     }
+    const std::vector<SubMesh> ranges = Ranges(pSource);
     std::vector<int> slots;
-    for (const SubMesh& s : pSource.subMeshes)
+    for (const SubMesh& s : ranges)
         slots.push_back(s.materialSlot);
     slots.push_back(InteriorSlot(pSource));
 
@@ -396,29 +510,49 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
     std::vector<Plane> cuts;
     std::vector<DVec> cap;
     std::vector<SurfacePoint> polygon, clipped;
+    std::vector<std::pair<double, int>> order;
     for (int i = 0; i < count; ++i) {
+        // Nearest neighbours first: their planes cut the most away, so later ones meet few faces.
+        const DVec& own = seeds[static_cast<size_t>(i)];
+        order.clear();
+        for (int j = 0; j < count; ++j)
+            if (j != i) order.emplace_back(glm::length(seeds[static_cast<size_t>(j)] - own), j);
+        std::sort(order.begin(), order.end());
         cell = hull;
         cuts.clear();
-        for (int j = 0; j < count && !cell.empty(); ++j) {
-            if (j == i) continue;
-            const DVec towards = seeds[static_cast<size_t>(j)] - seeds[static_cast<size_t>(i)];
-            const double gap = glm::length(towards);
+        for (const auto& [gap, j] : order) {
+            if (cell.empty()) break;
             if (gap <= eps) continue;
-            Plane pl{towards / gap, 0.0};
-            pl.Offset =
-                glm::dot(pl.Normal, (seeds[static_cast<size_t>(i)] + seeds[static_cast<size_t>(j)]) * 0.5);
+            const DVec& other = seeds[static_cast<size_t>(j)];
+            Plane pl{(other - own) / gap, 0.0};
+            pl.Offset = glm::dot(pl.Normal, (own + other) * 0.5);
             if (ClipCell(cell, pl, eps, cap)) cuts.push_back(pl);
         }
         double volume = 0.0;
         DVec centroid;
         CellMass(cell, volume, centroid);
         if (cell.size() < 4 || volume <= eps * eps * eps) continue;
+        DVec cellLo(1e300), cellHi(-1e300);
+        for (const Face& f : cell)
+            for (const DVec& p : f.Points) {
+                cellLo = glm::min(cellLo, p);
+                cellHi = glm::max(cellHi, p);
+            }
+        cellLo -= DVec(eps);
+        cellHi += DVec(eps);
 
         FragmentBuilder builder(pSource, outwardIsCross);
         std::vector<std::vector<uint32_t>> subIndices(slots.size());
-        for (size_t s = 0; s < pSource.subMeshes.size(); ++s) {
-            const SubMesh& sub = pSource.subMeshes[s];
+        for (size_t s = 0; s < ranges.size(); ++s) {
+            const SubMesh& sub = ranges[s];
             for (uint32_t k = sub.indexStart; k + 2 < sub.indexStart + sub.indexCount; k += 3) {
+                const DVec& a = points[pSource.indices[k]];
+                const DVec& b = points[pSource.indices[k + 1]];
+                const DVec& c = points[pSource.indices[k + 2]];
+                // Most triangles lie beside the cell's box: one test instead of a clip per plane.
+                if (glm::any(glm::lessThan(glm::max(a, glm::max(b, c)), cellLo)) ||
+                    glm::any(glm::greaterThan(glm::min(a, glm::min(b, c)), cellHi)))
+                    continue;
                 polygon.assign({surface[pSource.indices[k]], surface[pSource.indices[k + 1]],
                                 surface[pSource.indices[k + 2]]});
                 if (mirrored) std::swap(polygon[1], polygon[2]);
@@ -445,15 +579,7 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
         MeshFragment fragment;
         fragment.Center = glm::vec3(centroid);
         fragment.Volume = static_cast<float>(volume);
-        for (const Face& f : cell)
-            for (const DVec& p : f.Points) {
-                const glm::vec3 corner(p - centroid);
-                if (std::none_of(fragment.HullPoints.begin(), fragment.HullPoints.end(),
-                                 [&](const glm::vec3& q) {
-                                     return glm::length(q - corner) <= 1e-6f * static_cast<float>(size);
-                                 }))
-                    fragment.HullPoints.push_back(corner);
-            }
+        fragment.HullPoints = ShrunkCorners(cell, centroid, static_cast<double>(pHullMargin), size);
         fragment.Geometry = builder.Finish(centroid, subIndices, slots);
         fragments.push_back(std::move(fragment));
     }

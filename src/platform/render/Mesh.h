@@ -3,7 +3,7 @@
 // A mesh asset held on the CPU: what a renderer draws, what a shatter cuts and what skinning deforms.
 // It knows nothing of GPU buffers; the GL backend uploads it and re-uploads when version() changes.
 // Coordinates follow the transforms' left-handed convention (+Z forward) and front faces wind
-// clockwise seen from outside, so the glTF loader mirrors Z on import.
+// clockwise seen from outside, so the glTF loader mirrors Z and reverses triangles on import.
 
 #include "platform/assets/Asset.h"
 #include "platform/core/Color.h"

@@ -54,6 +54,14 @@ protected:
         return errors;
     }
 
+    /// World positions of an object's children, in child order.
+    static std::vector<glm::vec3> ChildPositions(const GameObject* pParent) {
+        std::vector<glm::vec3> out;
+        for (int i = 0; i < pParent->transform()->childCount(); ++i)
+            out.push_back(pParent->transform()->GetChild(i)->position());
+        return out;
+    }
+
     std::unique_ptr<Engine> mEngine;
 };
 

@@ -53,7 +53,10 @@ struct CutCase {
 };
 
 TEST(VoronoiShatterTest, PiecesFillTheMeshExactlyAndStayInsideIt) {
+    auto noRanges = Primitives::Box();
+    noRanges->subMeshes.clear();
     const CutCase cases[] = {
+        {"box built without sub-meshes", noRanges, glm::vec3(1.f), 3},
         {"box into 12", Primitives::Box({1.f, 2.f, 3.f}), glm::vec3(1.f), 12},
         {"scaled box into 5", Primitives::Box(), glm::vec3(2.f, 0.5f, 1.f), 5},
         {"mirrored box into 7", Primitives::Box(), glm::vec3(-1.f, 1.f, 1.f), 7},
@@ -126,6 +129,27 @@ TEST(VoronoiShatterTest, CutFacesAloneCarryTheInteriorSlotAndFaceOutward) {
     }
     EXPECT_GT(cutTriangles, 0);
     EXPECT_GT(skinTriangles, 0);
+}
+
+TEST(VoronoiShatterTest, ColliderCornersSitOneMarginInside) {
+    // Big enough that no piece is so thin that its margin is cut down.
+    const auto box = Primitives::Box({6.f, 6.f, 6.f});
+    std::string error;
+    const float margin = 0.04f;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        const std::vector<MeshFragment> pieces =
+            VoronoiShatter::Cut(*box, glm::vec3(1.f), 6, seed, error, margin);
+        ASSERT_EQ(pieces.size(), 6u) << error;
+        for (const MeshFragment& piece : pieces) {
+            float shallowest = 1e9f;
+            for (const glm::vec3& corner : piece.HullPoints) {
+                const float depth = DepthInBox(corner + piece.Center, glm::vec3(3.f));
+                EXPECT_GE(depth, margin * 0.95f);
+                shallowest = std::min(shallowest, depth);
+            }
+            EXPECT_LT(shallowest, margin * 1.5f) << "the corners move in by the margin, not further";
+        }
+    }
 }
 
 TEST(VoronoiShatterTest, SameSeedSameCutOtherSeedOtherCut) {

@@ -1,0 +1,176 @@
+#include "FxFixture.h"
+
+#include "platform/fx/MeshShatter.h"
+#include "platform/fx/RigidDemolition.h"
+#include "platform/fx/VoronoiShatter.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+
+#include <glm/glm.hpp>
+
+namespace rk::test {
+namespace {
+
+class RigidDemolitionTest : public FxTest {
+protected:
+    /// A static floor whose top is at y = 0.
+    static void MakeFloor() {
+        GameObject* floor = GameObject::Create("Floor");
+        floor->transform()->SetPosition({0.f, -0.5f, 0.f});
+        floor->AddComponent<BoxCollider>()->SetSize({40.f, 1.f, 40.f});
+    }
+    /// A unit crate standing with its bottom at pBottom, cut into pCount pieces; returns their root.
+    static GameObject* ShatteredCrate(int pCount, float pBottom) {
+        GameObject* crate = GameObject::Create("Crate");
+        crate->transform()->SetPosition({0.f, pBottom + 0.5f, 0.f});
+        crate->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Box());
+        crate->AddComponent<MeshRenderer>();
+        auto* shatter = crate->AddComponent<MeshShatter>();
+        shatter->FragmentCount = pCount;
+        shatter->Seed = 77;
+        EXPECT_TRUE(shatter->Fragment());
+        return shatter->fragmentRoot();
+    }
+    static RigidDemolition* MakeRoot(GameObject* pRoot, RigidSimulationType pType) {
+        auto* rigid = pRoot->AddComponent<RigidDemolition>();
+        rigid->ObjectType = RigidObjectType::MeshRoot;
+        rigid->SimulationType = pType;
+        rigid->Density = 2.f;
+        return rigid;
+    }
+};
+
+TEST_F(RigidDemolitionTest, SleepingFragmentsStandStillUntilABlastWakesThem) {
+    MakeFloor();
+    GameObject* root = ShatteredCrate(8, 0.f);
+    RigidDemolition* rigid = MakeRoot(root, RigidSimulationType::Sleeping);
+    Frames(5);
+    EXPECT_EQ(root->GetComponentsInChildren<Rigidbody>().size(), 0u) << "nothing happens before Initialize";
+    rigid->Initialize();
+    ASSERT_TRUE(rigid->initialized());
+    const std::vector<Rigidbody*> bodies = rigid->bodies();
+    ASSERT_EQ(bodies.size(), 8u);
+    for (Rigidbody* body : bodies) {
+        EXPECT_FALSE(body->isKinematic());
+        const auto* filter = body->GetComponent<MeshFilter>();
+        EXPECT_NEAR(body->mass(), 2.f * VoronoiShatter::Volume(*filter->sharedMesh()), 1e-4f);
+        EXPECT_EQ(body->gameObject()->GetComponents<Collider>().size(), 1u)
+            << "the shatter's convex collider is kept";
+    }
+    const std::vector<glm::vec3> before = ChildPositions(root);
+    Frames(60);
+    const std::vector<glm::vec3> rested = ChildPositions(root);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_LT(glm::distance(before[i], rested[i]), 1e-5f);
+    for (Rigidbody* body : bodies)
+        EXPECT_TRUE(body->IsSleeping());
+
+    const glm::vec3 blast = root->transform()->position() + glm::vec3(0.f, -0.5f, 0.f);
+    rigid->AddExplosionForce(5.f, blast, 10.f, 0.f, ForceMode::Impulse);
+    Frames(10);
+    const std::vector<glm::vec3> after = ChildPositions(root);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_GT(glm::distance(after[i], blast), glm::distance(before[i], blast)) << "piece " << i;
+}
+
+TEST_F(RigidDemolitionTest, DynamicFragmentsFallAtOnce) {
+    GameObject* root = ShatteredCrate(6, 3.f);
+    MakeRoot(root, RigidSimulationType::Dynamic)->Initialize();
+    const std::vector<glm::vec3> before = ChildPositions(root);
+    Frames(30);
+    const std::vector<glm::vec3> after = ChildPositions(root);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_LT(after[i].y, before[i].y - 1.f) << "half a second of free fall";
+}
+
+TEST_F(RigidDemolitionTest, WokenFragmentsOfARestingCrateSettleTogether) {
+    MakeFloor();
+    GameObject* root = ShatteredCrate(8, 0.f);
+    MakeRoot(root, RigidSimulationType::Dynamic)->Initialize();
+    const std::vector<glm::vec3> before = ChildPositions(root);
+    Frames(60);
+    const std::vector<glm::vec3> after = ChildPositions(root);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_LT(glm::distance(after[i], before[i]), 0.06f) << "pieces slump, they do not burst apart";
+}
+
+TEST_F(RigidDemolitionTest, MeshObjectBecomesItsOwnBody) {
+    struct Case {
+        const char* Name;
+        RigidInitialization Initialization;
+        RigidSimulationType Simulation;
+        bool OwnCollider;
+    };
+    const Case cases[] = {
+        {"by method, dynamic", RigidInitialization::ByMethod, RigidSimulationType::Dynamic, false},
+        {"at start, kinematic", RigidInitialization::AtStart, RigidSimulationType::Kinematic, false},
+        {"at start, own box collider", RigidInitialization::AtStart, RigidSimulationType::Dynamic, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart(1);
+        GameObject* go = GameObject::Create("Plank");
+        go->transform()->SetLocalScale({2.f, 0.5f, 1.f});
+        go->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Box());
+        if (c.OwnCollider) go->AddComponent<BoxCollider>();
+        auto* rigid = go->AddComponent<RigidDemolition>();
+        rigid->Initialization = c.Initialization;
+        rigid->SimulationType = c.Simulation;
+        Frames(1);
+        if (c.Initialization == RigidInitialization::ByMethod) {
+            EXPECT_EQ(go->GetComponent<Rigidbody>(), nullptr);
+            rigid->Initialize();
+        }
+        rigid->Initialize();
+        ASSERT_EQ(go->GetComponents<Rigidbody>().size(), 1u);
+        auto* body = go->GetComponent<Rigidbody>();
+        EXPECT_EQ(body->isKinematic(), c.Simulation == RigidSimulationType::Kinematic);
+        EXPECT_NEAR(body->mass(), 1.f, 1e-3f) << "density 1 times 2 x 0.5 x 1";
+        EXPECT_EQ(go->GetComponents<Collider>().size(), 1u);
+        EXPECT_EQ(go->GetComponent<MeshCollider>() != nullptr, !c.OwnCollider);
+        ASSERT_EQ(rigid->bodies().size(), 1u);
+        const float y = go->transform()->position().y;
+        Frames(20);
+        if (c.Simulation == RigidSimulationType::Kinematic)
+            EXPECT_FLOAT_EQ(go->transform()->position().y, y);
+        else
+            EXPECT_LT(go->transform()->position().y, y - 0.1f);
+    }
+}
+
+TEST_F(RigidDemolitionTest, RootWithoutMeshesLogsAndMakesNothing) {
+    GameObject* root = GameObject::Create("Empty");
+    GameObject::Create("Child")->transform()->SetParent(root->transform(), false);
+    auto* rigid = MakeRoot(root, RigidSimulationType::Sleeping);
+    rigid->Initialize();
+    EXPECT_TRUE(rigid->bodies().empty());
+    EXPECT_EQ(root->GetComponentsInChildren<Rigidbody>().size(), 0u);
+}
+
+TEST_F(RigidDemolitionTest, SettingsLoadFromContent) {
+    GameObject* go = Spawn(nlohmann::json::parse(R"({ "name": "Wall", "components": [
+        { "type": "RigidDemolition", "Initialization": "ByMethod", "SimulationType": "Sleeping",
+          "DemolitionType": "None", "ObjectType": "MeshRoot", "Density": 3 },
+        { "type": "MeshShatter", "FragmentCount": 6, "Seed": 4 },
+        { "type": "MeshExploder", "FragmentCount": 5, "Speed": [2, 3], "Spin": 90, "Lifetime": 1.5,
+          "UsePhysics": true } ] })"));
+    ASSERT_NE(go, nullptr);
+    auto* rigid = go->GetComponent<RigidDemolition>();
+    ASSERT_NE(rigid, nullptr);
+    EXPECT_EQ(rigid->SimulationType, RigidSimulationType::Sleeping);
+    EXPECT_EQ(rigid->ObjectType, RigidObjectType::MeshRoot);
+    EXPECT_FLOAT_EQ(rigid->Density, 3.f);
+    EXPECT_EQ(go->GetComponent<MeshShatter>()->FragmentCount, 6);
+    EXPECT_FALSE(
+        CompileErrors(
+            nlohmann::json::parse(
+                R"({ "name": "Bad", "components": [ { "type": "RigidDemolition", "SimulationType": "Asleep" } ] })"))
+            .empty());
+}
+
+} // namespace
+} // namespace rk::test
