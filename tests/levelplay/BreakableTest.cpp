@@ -145,5 +145,29 @@ TEST_F(BreakableTest, CrumblingNeverTouchesDestroyedObjects) {
     mEngine->StepFrame();
 }
 
+// The shipped pieces: the wood box comes with its planks prepared, the pot and the wall are cut at
+// level start; a flying body crumbles each into sleeping fragment bodies.
+TEST_F(BreakableTest, ShippedPiecesCrumbleIntoTheirFragments) {
+    struct Case {
+        const char* Path;
+        size_t Fragments;
+    };
+    const Case cases[] = {{"Prefabs/Props/WoodBox", 6}, {"Prefabs/Props/Pot", 8}, {"Prefabs/Props/Wall", 16}};
+    for (const Case& c : cases) {
+        Restart();
+        rk::GameObject* root = rk::GameObject::Create("BreakableRoot");
+        rk::GameObject* go = Spawn(c.Path, {0, 0, 0});
+        go->transform()->SetParent(root->transform(), true);
+        auto* unit = go->GetComponent<BreakableUnit>();
+        BreakableUnit::ShatterAll(root->transform());
+        RunGame(0.2f);
+        EXPECT_TRUE(Fragments(unit).empty()) << c.Path;
+        Visitor({0, 0.5f, -2.f}, 8.f, 0, "Untagged");
+        RunGame(0.5f);
+        EXPECT_TRUE(unit->HasCrumbled()) << c.Path;
+        EXPECT_EQ(Fragments(unit).size(), c.Fragments) << c.Path;
+    }
+}
+
 } // namespace
 } // namespace lptest

@@ -7,6 +7,8 @@
 #include "levelplay/HittableAttr.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 
 namespace lptest {
 namespace {
@@ -264,6 +266,27 @@ TEST_F(EnemyTest, LandingReportsOncePerKindAfterTheDelay) {
     EXPECT_FALSE(reports[1]);
     for (HitMapDetector* d : *swimmer->HMDList())
         EXPECT_FALSE(d->IsActive()) << "a group that reported both switches off";
+}
+
+// Landing greys this enemy's body only: its renderers draw with their own grey copies, while the
+// other enemy and the template's shared materials keep their colours; the faces keep theirs.
+TEST_F(EnemyTest, LandingGreysOnlyThisEnemy) {
+    Enemy* dead = SpawnEnemy({0, 0, 0});
+    Enemy* other = SpawnEnemy({4, 0, 0});
+    mEngine->StepFrame();
+    ASSERT_GE(dead->Renderers().size(), 8u);
+    const rk::Color shirt = other->Renderers()[1]->materialsForRendering()[0]->color;
+    dead->FakeKickDie();
+    ASSERT_TRUE(RunUntil([&]() { return dead->HMDList()->front()->MapDone(); }, 3.f));
+    const rk::Color grey(0.5f, 0.5f, 0.5f, 1.f);
+    for (rk::Renderer* renderer : dead->Renderers())
+        for (const auto& material : renderer->materialsForRendering())
+            EXPECT_EQ(material->color, grey);
+    EXPECT_EQ(other->Renderers()[1]->materialsForRendering()[0]->color, shirt);
+    EXPECT_FALSE(other->Renderers()[1]->HasOwnMaterials());
+    EXPECT_NE(dead->Renderers()[1]->sharedMaterials()[0]->color, grey) << "the shared material is untouched";
+    auto* deadFace = dead->mFaceTrans->gameObject()->children()[4]->GetComponentInChildren<rk::Renderer>();
+    EXPECT_NE(deadFace->materialsForRendering()[0]->color, grey);
 }
 
 } // namespace

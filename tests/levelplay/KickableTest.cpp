@@ -87,7 +87,8 @@ TEST_F(KickableTest, BombArmsAfterItsDelayAndExplodesOnTheNextCollision) {
     EXPECT_FALSE(bomb->IsArmed());
     RunGame(0.05f);
     EXPECT_FALSE(bomb->GetComponent<rk::Collider>()->enabled()) << "off from the next step on";
-    EXPECT_EQ(bomb->mExploder, nullptr);
+    ASSERT_NE(bomb->mExploder, nullptr);
+    EXPECT_FALSE(bomb->mExploder->gameObject()->activeSelf()) << "the visual is blown apart and hidden";
     EXPECT_NE(rk::GameObject::Find("BombExplosion"), nullptr);
     bomb->Explode();
     RunGame(0.1f);
