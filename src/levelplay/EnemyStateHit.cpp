@@ -13,22 +13,22 @@ void EnemyStateHit::EnterState(Enemy* pMaster) {
     mMaster->DropEquipment();
     mMaster->SetACTrigger("anyToHit");
     mMaster->SetSpeed(0.f);
+    ArmStep(&EnemyStateHit::Recover);
+}
+
+void EnemyStateHit::ArmStep(void (EnemyStateHit::*pStep)()) {
     mHitTimer->CancelCD();
+    // The timer sits on the master's object and may outlive the master's component.
     mHitTimer->StartCD(
-        [this, master = rk::Ref<Enemy>(mMaster)]() {
-            if (master != nullptr) Recover();
+        [this, pStep, master = rk::Ref<Enemy>(mMaster)]() {
+            if (master != nullptr) (this->*pStep)();
         },
         STEP_TIME);
 }
 
 void EnemyStateHit::Recover() {
     mMaster->SetACTrigger("anyToRecover");
-    mHitTimer->CancelCD();
-    mHitTimer->StartCD(
-        [this, master = rk::Ref<Enemy>(mMaster)]() {
-            if (master != nullptr) WakeUp();
-        },
-        STEP_TIME);
+    ArmStep(&EnemyStateHit::WakeUp);
 }
 
 void EnemyStateHit::WakeUp() {

@@ -18,6 +18,7 @@ public:
     void ExecuteState(float pDeltaTime) override;
 
 private:
+    void ArmStep(void (EnemyStateHit::*pStep)());
     void Recover();
     void WakeUp();
 

@@ -4,13 +4,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 
-#include <algorithm>
-
 void HitMapDetector::InitDetector(HitMapGroup pGroupMems) {
-    if (pGroupMems == nullptr) pGroupMems = std::make_shared<std::vector<rk::Ref<HitMapDetector>>>();
-    mGroupMembers = std::move(pGroupMems);
-    if (std::find(mGroupMembers->begin(), mGroupMembers->end(), this) == mGroupMembers->end())
-        mGroupMembers->emplace_back(this);
+    mGroupMembers = JoinHitGroup(std::move(pGroupMems), this);
     mIsActive = false;
 }
 

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "levelplay/HitGroup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 class HitMapDetector;
 
 /// The members of one detector group: every member holds the same list.
-using HitMapGroup = std::shared_ptr<std::vector<rk::Ref<HitMapDetector>>>;
+using HitMapGroup = HitGroup<HitMapDetector>;
 
 /// Sits on a falling body's parts and reports, once per group, the first contact with the map and
 /// the first fall into water.

@@ -1,12 +1,7 @@
 #include "levelplay/HittableAttr.h"
 
-#include <algorithm>
-
 void HittableAttr::InitAttr(HittableGroup pGroupMems) {
-    if (pGroupMems == nullptr) pGroupMems = std::make_shared<std::vector<rk::Ref<HittableAttr>>>();
-    mGroupMembers = std::move(pGroupMems);
-    if (std::find(mGroupMembers->begin(), mGroupMembers->end(), this) == mGroupMembers->end())
-        mGroupMembers->emplace_back(this);
+    mGroupMembers = JoinHitGroup(std::move(pGroupMems), this);
     IsActive = false;
 }
 

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "levelplay/HitGroup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-
-#include <memory>
-#include <vector>
 
 class HittableAttr;
 
 /// The members of one hit group: every member holds the same list.
-using HittableGroup = std::shared_ptr<std::vector<rk::Ref<HittableAttr>>>;
+using HittableGroup = HitGroup<HittableAttr>;
 
 /// Marks a flying body that, while active, knocks down the enemies it reaches. Markers work in groups
 /// with one hit budget: a kicked prop is a group of one, a dead enemy's ragdoll parts share one.

@@ -1,32 +1,23 @@
 #pragma once
 
-#include "foundation/AudioManagerTypes.h"
-#include "foundation/FoundationTypes.h"
+#include "app/Registration.h"
 #include "levelplay/Enemy.h"
-#include "levelplay/LevelplayTypes.h"
 #include "levelplay/PlayerController.h"
-#include "platform/anim/AnimTypes.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/fx/FxTypes.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavSystem.h"
-#include "platform/nav/NavTypes.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/tween/TweenTypes.h"
 #include "progression/GameManager.h"
 
 #include <glm/geometric.hpp>
@@ -50,16 +41,7 @@ protected:
     void SetUp() override {
         rk::Resources::SetContentRoot(std::filesystem::path(RK_SOURCE_DIR) / "content");
         rk::InstallContentLoaders();
-        rk::RegisterPhysicsTypes();
-        rk::RegisterRenderTypes();
-        rk::RegisterFxTypes();
-        rk::RegisterNavTypes();
-        rk::RegisterTweenTypes();
-        rk::RegisterAnimTypes();
-        rk::RegisterAudioTypes();
-        RegisterFoundationTypes();
-        RegisterAudioManagerTypes();
-        RegisterLevelplayTypes();
+        RegisterAllTypes();
         rk::PlayerPrefs::Use(nullptr);
         mEngine = std::make_unique<rk::Engine>();
         rk::Random::InitState(7);
