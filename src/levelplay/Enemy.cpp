@@ -1,6 +1,7 @@
 #include "levelplay/Enemy.h"
 
 #include "foundation/AudioManager.h"
+#include "foundation/CDTimer.h"
 #include "foundation/ResourceManager.h"
 #include "levelplay/EnemyStateAttack.h"
 #include "levelplay/EnemyStateHit.h"
@@ -56,6 +57,11 @@ void Enemy::AwakeInit() {
     mBody = GetComponent<rk::Rigidbody>();
     mCol = GetComponent<rk::Collider>();
     InitDollBodies();
+    // Hashed once: every swing and every hit fires a trigger, and building the paths then would
+    // allocate in the middle of play.
+    mTriggerStateHashes.clear();
+    for (const std::string& trigger : mTriggerList)
+        mTriggerStateHashes.push_back(rk::Animator::StringToHash("Base Layer." + trigger));
     mFSM = std::make_unique<FSM<Enemy>>(this);
     mGoEmojis.clear();
     if (mFaceTrans != nullptr)
@@ -134,10 +140,8 @@ void Enemy::SetSpeed(float pSpeed) {
 
 void Enemy::SetACTrigger(const std::string& pTriggerName) {
     if (mAnimator == nullptr) return;
-    // The full paths are built on every call; state changes are rare and the trigger list is five long.
-    for (const std::string& trigger : mTriggerList)
-        if (mAnimator->HasState(0, rk::Animator::StringToHash("Base Layer." + trigger)))
-            mAnimator->ResetTrigger(trigger);
+    for (size_t i = 0; i < mTriggerList.size(); ++i)
+        if (mAnimator->HasState(0, mTriggerStateHashes[i])) mAnimator->ResetTrigger(mTriggerList[i]);
     mAnimator->SetTrigger(pTriggerName);
 }
 
@@ -313,6 +317,9 @@ void Enemy::FixedUpdate() {
 }
 
 void Enemy::OnDestroy() {
-    // The states' timers live on this object; a state must not outlive its machine's master.
+    // The states' timers live on this object and call into the states, which die with the machine:
+    // a timer that outlived this component must find nothing to run.
+    for (CDTimer* timer : gameObject()->GetComponents<CDTimer>())
+        timer->CancelCD();
     mFSM.reset();
 }

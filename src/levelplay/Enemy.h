@@ -9,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,6 +153,8 @@ private:
     HitMapGroup mHMDList;
     std::vector<std::string> mTriggerList{"anyToMoving", "anyToAttacking", "anyToIdle", "anyToHit",
                                           "anyToRecover"};
+    /// Hashes of "Base Layer." + each trigger name, in mTriggerList's order.
+    std::vector<int32_t> mTriggerStateHashes;
     std::vector<std::string> mHAttrPartNames{"pelvis", "spine_02", "head"};
     std::unique_ptr<FSM<Enemy>> mFSM;
     std::shared_ptr<const rk::Template> mBloodFX;

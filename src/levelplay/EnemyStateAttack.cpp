@@ -26,12 +26,9 @@ void EnemyStateAttack::AttackOnce() {
     mIsReadyAttack = false;
     mIsAttacking = true;
     mActived = false;
-    // The timer outlives nothing it calls: it sits on the master's object, which owns this state.
-    mAttackTimer->StartCD(
-        [this, master = rk::Ref<Enemy>(mMaster)]() {
-            if (master != nullptr) GetReady();
-        },
-        mMaster->AttackCD);
+    // Only `this` is captured, so the callback fits in the function's own storage and a swing
+    // allocates nothing; the master cancels its timers when it goes (Enemy::OnDestroy).
+    mAttackTimer->StartCD([this]() { GetReady(); }, mMaster->AttackCD);
     mMaster->SetACTrigger("anyToAttacking");
     mMaster->ChangeFace(EnemyEmoji::Angry);
 }

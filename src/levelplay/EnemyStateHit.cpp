@@ -13,22 +13,18 @@ void EnemyStateHit::EnterState(Enemy* pMaster) {
     mMaster->DropEquipment();
     mMaster->SetACTrigger("anyToHit");
     mMaster->SetSpeed(0.f);
-    ArmStep(&EnemyStateHit::Recover);
+    ArmStep([this]() { Recover(); });
 }
 
-void EnemyStateHit::ArmStep(void (EnemyStateHit::*pStep)()) {
+void EnemyStateHit::ArmStep(std::function<void()> pStep) {
+    // Callers capture only `this`: no allocation; the master cancels its timers when it goes.
     mHitTimer->CancelCD();
-    // The timer sits on the master's object and may outlive the master's component.
-    mHitTimer->StartCD(
-        [this, pStep, master = rk::Ref<Enemy>(mMaster)]() {
-            if (master != nullptr) (this->*pStep)();
-        },
-        STEP_TIME);
+    mHitTimer->StartCD(std::move(pStep), STEP_TIME);
 }
 
 void EnemyStateHit::Recover() {
     mMaster->SetACTrigger("anyToRecover");
-    ArmStep(&EnemyStateHit::WakeUp);
+    ArmStep([this]() { WakeUp(); });
 }
 
 void EnemyStateHit::WakeUp() {

@@ -3,6 +3,8 @@
 #include "foundation/BaseState.h"
 #include "platform/core/Object.h"
 
+#include <functional>
+
 class CDTimer;
 class Enemy;
 
@@ -18,7 +20,7 @@ public:
     void ExecuteState(float pDeltaTime) override;
 
 private:
-    void ArmStep(void (EnemyStateHit::*pStep)());
+    void ArmStep(std::function<void()> pStep);
     void Recover();
     void WakeUp();
 

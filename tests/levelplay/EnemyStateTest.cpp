@@ -1,5 +1,6 @@
 #include "EnemyFixture.h"
 
+#include "foundation/CDTimer.h"
 #include "levelplay/EnemyStateAttack.h"
 #include "levelplay/EnemyStateHit.h"
 #include "levelplay/EnemyStateStand.h"
@@ -179,6 +180,22 @@ TEST_F(EnemyStateEdges, StandFreezeAndWakeRules) {
     EXPECT_TRUE(enemy->CurrentState() == StateType::Of<EnemyStateHit>());
     enemy->Attack();
     EXPECT_TRUE(enemy->CurrentState() == StateType::Of<EnemyStateAttack>()) << "attack is unconditional";
+}
+
+// An enemy component removed during its hit reaction leaves timers on its object that run nothing.
+TEST_F(EnemyStateEdges, TimersOutlivingTheEnemyRunNothing) {
+    MakePlayer({0, 0, 1.5f});
+    Enemy* enemy = SpawnEnemy({0, 0, 0});
+    enemy->EnemyHP = 3;
+    rk::GameObject* go = enemy->gameObject();
+    mEngine->StepFrame();
+    enemy->WakeUp();
+    RunGame(0.3f);
+    enemy->KickedWithDir({1, 0, 0});
+    rk::Object::DestroyImmediate(enemy);
+    RunGame(3.f);
+    for (CDTimer* timer : go->GetComponents<CDTimer>())
+        EXPECT_FALSE(timer->IsRunning());
 }
 
 // Walking heads for the player on the navigation mesh and turns to face it.
