@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 #include "app/Registration.h"
+#include "platform/app/Application.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
     const bool paced = !options.SdkClassPath.empty();
     const auto start = std::chrono::steady_clock::now();
     const std::chrono::duration<double> frameLength(engine.Options().FixedFrameSeconds);
-    for (int64_t i = 0; i < frames; ++i) {
+    for (int64_t i = 0; i < frames && !rk::Application::IsQuitRequested(); ++i) {
         engine.StepFrame();
         if (paced)
             std::this_thread::sleep_until(start +
