@@ -127,7 +127,7 @@ protected:
     }
     /// Runs frames until the scene has been loaded again, then enters the new level.
     void AwaitReload() {
-        for (int i = 0; i < 10 && mLevelUi != nullptr; ++i)
+        for (int i = 0; i < 10 && (mLevelUi != nullptr || SceneName() != "Game"); ++i)
             mEngine->StepFrame();
         ASSERT_EQ(mLevelUi, nullptr) << "the scene did not reload";
         ASSERT_EQ(SceneName(), "Game");
