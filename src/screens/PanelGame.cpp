@@ -74,6 +74,7 @@ void PanelGame::StartBTCounter(float pSeconds) {
                            if (weak) weak->SetFillAmount(pValue);
                        },
                        1.f, pSeconds)
+            .SetEase(rk::Ease::Linear)
             .SetUpdate(true)
             .SetTarget(bar);
     }

@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,7 +78,9 @@ protected:
     }
 
     /// A fresh engine on the in-memory store, or on the store file pStore (a restart keeps it).
-    void StartProcess(const std::optional<std::filesystem::path>& pStore = std::nullopt) {
+    /// pBeforeStart runs on the new engine before the start-up scene (to set stored progress up).
+    void StartProcess(const std::optional<std::filesystem::path>& pStore = std::nullopt,
+                      const std::function<void()>& pBeforeStart = nullptr) {
         rk::Device::ResetForTests();
         rk::Resources::SetContentRoot(std::filesystem::path(RK_SOURCE_DIR) / "content");
         rk::InstallContentLoaders();
@@ -92,6 +95,7 @@ protected:
         mNative = native.get();
         Zorbel::ZRBNativeInterface::SetInstance(std::move(native));
         mEngine = std::make_unique<rk::Engine>();
+        if (pBeforeStart) pBeforeStart();
         ASSERT_TRUE(mEngine->LoadSceneImmediate(rk::SceneManager::BuildScenes().front()));
         mEngine->StepFrame();
         ASSERT_EQ(SceneName(), "Game");
