@@ -10,7 +10,11 @@
 #include "platform/ui/Toggle.h"
 #include "screens/ValueCell.h"
 
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +133,12 @@ TEST_F(PanelDebugTest, RestartPassesTheStartUpSceneAndReachesTheGame) {
 }
 
 TEST_F(PanelDebugTest, ClearingWipesTheStoreAndQuitsAndTheNextStartIsAFirstStart) {
+    const std::filesystem::path store = std::filesystem::path(::testing::TempDir()) /
+                                        ("rk_debug_clear_" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(store);
+    StopProcess();
+    StartProcess(store);
+    GameConfig::Instance()->IsDebug = true;
     Game().SetCurrentLevel(8);
     Game().GetNewRole(3);
     DataManager::Instance()->SetBool(PrefKeys::TOGGLE_SOUND, false);
@@ -136,7 +146,17 @@ TEST_F(PanelDebugTest, ClearingWipesTheStoreAndQuitsAndTheNextStartIsAFirstStart
     Tap(At("BtnClear"));
     EXPECT_TRUE(rk::Application::IsQuitRequested());
     EXPECT_FALSE(rk::PlayerPrefs::HasKey(PrefKeys::CURRENT_LEVEL));
-    EXPECT_FALSE(rk::PlayerPrefs::HasKey(PrefKeys::FIRST_IN));
+
+    StopProcess();
+    StartProcess(store);
+    EXPECT_FALSE(rk::Application::IsQuitRequested());
+    EXPECT_EQ(Game().CurrentLevel(), 1);
+    EXPECT_EQ(Game().UnlockedRoleIDs(), (std::vector<int>{0}));
+    EXPECT_TRUE(DataManager::Instance()->GetBool(PrefKeys::TOGGLE_SOUND));
+    EXPECT_TRUE(DataManager::Instance()->GetBool(PrefKeys::TOGGLE_VIBRATE));
+    StopProcess();
+    std::filesystem::remove(store);
+    StartProcess();
 }
 
 TEST_F(PanelDebugTest, TheGameDisplaysDebugButtonOpensThePanelOnlyInADebugBuild) {
