@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 #include "app/Registration.h"
 #include "levelplay/GameLogic.h"
+#include "platform/app/Application.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
     const bool paced = !options.SdkClassPath.empty();
     const auto start = std::chrono::steady_clock::now();
     const std::chrono::duration<double> frameLength(engine.Options().FixedFrameSeconds);
-    for (int64_t i = 0; i < frames && !failedScene; ++i) {
+    for (int64_t i = 0; i < frames && !failedScene && !rk::Application::IsQuitRequested(); ++i) {
         engine.StepFrame();
         if (GameLogic::BootFailed()) break;
         if (paced)

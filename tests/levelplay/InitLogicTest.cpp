@@ -1,9 +1,6 @@
 #include "levelplay/InitLogic.h"
 
 #include "app/Registration.h"
-
-#include "foundation/FoundationTypes.h"
-#include "levelplay/LevelplayTypes.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
@@ -24,7 +21,7 @@ namespace {
 TEST(InitLogicTest, StartUpSceneSetsTheDeviceUpAndEntersTheGameOnce) {
     rk::Resources::SetContentRoot(std::filesystem::path(RK_SOURCE_DIR) / "content");
     rk::InstallContentLoaders();
-    // The level scene it enters holds components of every subsystem.
+    // The "Game" scene holds the whole game, its screens included.
     RegisterAllTypes();
     rk::PlayerPrefs::Use(nullptr);
     rk::Device::ResetForTests();

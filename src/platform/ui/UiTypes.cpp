@@ -105,11 +105,12 @@ void RegisterUiTypes() {
         .Field("targetGraphic", &Selectable::targetGraphic)
         .Field("transition", &Selectable::transition)
         .Field("colors", &Selectable::colors);
-    r.Component<Button>("Button").Base<Selectable>();
+    r.Component<Button>("Button").Base<Selectable>().Event("onClick", &Button::onClick);
     r.Component<Toggle>("Toggle")
         .Base<Selectable>()
         .Field("graphic", &Toggle::graphic)
-        .Property("isOn", &Toggle::SetIsOnWithoutNotify);
+        .Property("isOn", &Toggle::SetIsOnWithoutNotify)
+        .Event("onValueChanged", &Toggle::onValueChanged);
     r.Component<Slider>("Slider")
         .Base<Selectable>()
         .Field("fillRect", &Slider::fillRect)
@@ -118,14 +119,18 @@ void RegisterUiTypes() {
         .Property("minValue", &Slider::SetMinValue)
         .Property("maxValue", &Slider::SetMaxValue)
         .Property("wholeNumbers", &Slider::SetWholeNumbers)
-        .Property("value", &Slider::SetValueWithoutNotify);
+        .Property("value", &Slider::SetValueWithoutNotify)
+        .Event("onValueChanged", &Slider::onValueChanged);
     r.Component<InputField>("InputField")
         .Base<Selectable>()
         .Field("textComponent", &InputField::textComponent)
         .Field("placeholder", &InputField::placeholder)
         .Field("contentType", &InputField::contentType)
         .Field("characterLimit", &InputField::characterLimit)
-        .Property("text", &InputField::SetTextWithoutNotify);
+        .Property("text", &InputField::SetTextWithoutNotify)
+        .Event("onValueChanged", &InputField::onValueChanged)
+        .Event("onEndEdit", &InputField::onEndEdit)
+        .Event("onSubmit", &InputField::onSubmit);
     r.Component<Joystick>("Joystick")
         .Field("HandleRange", &Joystick::HandleRange)
         .Field("DeadZone", &Joystick::DeadZone)
