@@ -21,3 +21,6 @@ find_library(STB_LIBRARY stb REQUIRED)
 add_library(rk_stb INTERFACE)
 target_include_directories(rk_stb SYSTEM INTERFACE "${STB_INCLUDE_DIR}")
 target_link_libraries(rk_stb INTERFACE "${STB_LIBRARY}")
+
+# glTF 2.0 meshes: Debian builds tinygltf as a shared library (with its own nlohmann-json and stb).
+find_package(TinyGLTF REQUIRED)

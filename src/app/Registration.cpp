@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/tween/TweenTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "screens/ScreensTypes.h"
@@ -15,6 +16,7 @@
 void RegisterAllTypes() {
     // Platform types first: game types copy base-class fields from them.
     rk::RegisterPhysicsTypes();
+    rk::RegisterRenderTypes();
     rk::RegisterNavTypes();
     rk::RegisterTweenTypes();
     rk::RegisterAnimTypes();

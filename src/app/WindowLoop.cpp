@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/GlWindow.h"
 #include "platform/ui/UISystem.h"
@@ -77,7 +78,9 @@ void WindowLoop::PumpEvents() {
 void WindowLoop::DrawFrame() {
     const glm::ivec2 pixels = mWindow->DrawableSize();
     const rk::UISystem* ui = rk::UISystem::Find();
-    mRenderer->Render(ui != nullptr ? &ui->drawList() : nullptr, pixels);
+    const rk::RenderSystem* scene = rk::RenderSystem::Find();
+    mRenderer->Render(scene != nullptr ? &scene->renderList() : nullptr,
+                      ui != nullptr ? &ui->drawList() : nullptr, pixels);
 }
 
 int WindowLoop::RunScreenshot(rk::Engine& pEngine) {

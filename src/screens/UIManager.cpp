@@ -8,7 +8,7 @@ void UIManager::Initialize() {
     mUILayerCount = 0;
 }
 
-rk::Behaviour* UIManager::UICamera() {
+rk::Camera* UIManager::UICamera() {
     if (mUICamera == nullptr)
         if (const rk::Canvas* canvas = GetComponent<rk::Canvas>()) mUICamera = canvas->worldCamera.Get();
     return mUICamera.Get();

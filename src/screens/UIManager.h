@@ -4,6 +4,7 @@
 #include "foundation/TypeName.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Joystick.h"
 #include "screens/BasePanel.h"
 
@@ -58,7 +59,7 @@ public:
     void ReduceUILayer() { --mUILayerCount; }
 
     /// The camera of the canvas on the manager's object (taken when first found, then remembered).
-    rk::Behaviour* UICamera();
+    rk::Camera* UICamera();
     /// The first active on-screen joystick among the manager's descendants, or null.
     rk::Joystick* GetJoyStick() const;
 
@@ -68,7 +69,7 @@ protected:
 private:
     void MissingPanel(const std::string& pType, const char* pWhat);
 
-    rk::Ref<rk::Behaviour> mUICamera;
+    rk::Ref<rk::Camera> mUICamera;
     int mUILayerCount = 0;
     std::unordered_map<std::type_index, rk::Ref<BasePanel>> mUIDic;
 };

@@ -1,5 +1,6 @@
 #include "screens/UIManager.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiFixture.h"
 #include "screens/BasePanel.h"
@@ -25,15 +26,12 @@ public:
 class OtherPanel : public BasePanel {};
 class AbsentPanel : public BasePanel {};
 
-/// Stands in for the render module's camera.
-class CameraProbe : public rk::Behaviour {};
-
 class UIManagerTest : public uitest::UiFixture {
 protected:
     UIManagerTest() {
         rk::Canvas* canvas = MakeCanvas("UIRoot");
         mRoot = canvas->gameObject();
-        mCamera = rk::GameObject::Create("UICamera")->AddComponent<CameraProbe>();
+        mCamera = rk::GameObject::Create("UICamera")->AddComponent<rk::Camera>();
         canvas->worldCamera = mCamera;
         mManager = mRoot->AddComponent<UIManager>();
         rk::GameObject* panels =
@@ -52,7 +50,7 @@ protected:
     UIManager* mManager = nullptr;
     PanelProbe* mPanel = nullptr;
     OtherPanel* mOther = nullptr;
-    CameraProbe* mCamera = nullptr;
+    rk::Camera* mCamera = nullptr;
 };
 
 TEST_F(UIManagerTest, PanelsAreFoundByTypeAmongInactiveDescendantsAndRemembered) {

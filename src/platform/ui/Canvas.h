@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/render/Camera.h"
 
 #include <glm/vec2.hpp>
 
@@ -15,8 +16,8 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 class Canvas : public Behaviour {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    /// The camera component that renders a camera-space canvas (the render module's Camera).
-    Ref<Behaviour> worldCamera;
+    /// The camera that renders a camera-space canvas.
+    Ref<Camera> worldCamera;
     /// Canvases draw in ascending order; ties keep the order they were enabled in.
     int sortingOrder = 0;
     /// A nested canvas with this set draws as its own layer at its own sortingOrder.

@@ -1,6 +1,7 @@
 #include "platform/render/gl/GlRenderer.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/RenderList.h"
 
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
@@ -12,14 +13,14 @@ namespace rk {
 
 std::unique_ptr<GlRenderer> GlRenderer::Create() {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
-    if (!renderer->mUi.Init()) {
-        Log::Error("render: the UI shader could not be built; running headless");
+    if (!renderer->mUi.Init() || !renderer->mScene.Init()) {
+        Log::Error("render: the backend's shaders could not be built; running headless");
         return nullptr;
     }
     return renderer;
 }
 
-void GlRenderer::Render(const DrawList* pUi, glm::ivec2 pSize) {
+void GlRenderer::Render(const RenderList* pScene, const DrawList* pUi, glm::ivec2 pSize) {
     mDrawCalls = 0;
     if (!mTarget.Resize(pSize)) return;
     mTarget.Bind();
@@ -30,11 +31,20 @@ void GlRenderer::Render(const DrawList* pUi, glm::ivec2 pSize) {
     glClearDepth(1.0);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (pScene != nullptr && !pScene->views().empty()) {
+        mScene.ResetStats();
+        mScene.PrepareShadows(*pScene);
+        mTarget.Bind();
+        for (const CameraView& view : pScene->views())
+            mScene.DrawView(*pScene, view, pSize, mTextures);
+        mDrawCalls += mScene.DrawCalls();
+    }
     if (pUi != nullptr) {
         mUi.Draw(*pUi, pSize, mTextures);
         mDrawCalls += mUi.DrawCalls();
     }
     mTextures.EndFrame();
+    mScene.EndFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/render/gl/GlFrameTarget.h"
+#include "platform/render/gl/GlScenePass.h"
 #include "platform/render/gl/GlTextureCache.h"
 #include "platform/render/gl/GlUiRenderer.h"
 #include "platform/ui/DrawList.h"
@@ -17,6 +18,8 @@
 
 namespace rk {
 
+class RenderList;
+
 /// Draws frames with the current GL context. One per window; destroy it before the context.
 class GlRenderer {
 public:
@@ -25,8 +28,9 @@ public:
 
     /// The colour behind everything when no camera clears.
     void SetClearColor(Color pColor) { mClearColor = pColor; }
-    /// Draws one frame of pSize pixels into the frame target; pUi may be null (no UI).
-    void Render(const DrawList* pUi, glm::ivec2 pSize);
+    /// Draws one frame of pSize pixels into the frame target: every camera view of pScene, then pUi on
+    /// top; either may be null.
+    void Render(const RenderList* pScene, const DrawList* pUi, glm::ivec2 pSize);
     /// Shows the last frame in the window's framebuffer of pWindowPixels.
     void Present(glm::ivec2 pWindowPixels) const;
     /// The last frame as RGBA rows, top row first, and its size.
@@ -38,6 +42,8 @@ public:
     int DrawCalls() const { return mDrawCalls; }
     /// The UI pass (its glyph atlas is shared by every text).
     GlUiRenderer& ui() { return mUi; }
+    /// The 3D pass (its settings: shadows on or off).
+    GlScenePass& scene() { return mScene; }
 
 private:
     GlRenderer() = default;
@@ -45,6 +51,7 @@ private:
     GlFrameTarget mTarget;
     GlTextureCache mTextures;
     GlUiRenderer mUi;
+    GlScenePass mScene;
     Color mClearColor{0.f, 0.f, 0.f, 1.f};
     int mDrawCalls = 0;
 };

@@ -79,6 +79,16 @@ GLenum OpOf(StencilOp pOp) {
     return GL_KEEP;
 }
 
+// Field by field on purpose: the render module declares another rk::StencilState whose defaulted
+// comparison has the same mangled name, so the linker may bind either one to a defaulted ==.
+bool SameMaterial(const UiMaterial& pA, const UiMaterial& pB) {
+    const StencilState& a = pA.Stencil;
+    const StencilState& b = pB.Stencil;
+    return pA.Shader == pB.Shader && pA.ColorMask == pB.ColorMask && a.Enabled == b.Enabled &&
+           a.Ref == b.Ref && a.ReadMask == b.ReadMask && a.WriteMask == b.WriteMask &&
+           a.Compare == b.Compare && a.Pass == b.Pass;
+}
+
 } // namespace
 
 GlUiRenderer::~GlUiRenderer() {
@@ -181,8 +191,8 @@ void GlUiRenderer::Draw(const DrawList& pList, glm::ivec2 pScreen, GlTextureCach
         if (count == 0) continue;
         if (!mBatches.empty()) {
             Batch& last = mBatches.back();
-            if (last.Texture == texture && last.Glyphs == glyphs && last.Material == command.Material &&
-                last.First + last.Count == first) {
+            if (last.Texture == texture && last.Glyphs == glyphs &&
+                SameMaterial(last.Material, command.Material) && last.First + last.Count == first) {
                 last.Count += count;
                 continue;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/GlWindow.h"
 #include "platform/ui/UiFixture.h"
@@ -45,12 +46,14 @@ protected:
     void RenderFrame() {
         mEngine->StepFrame();
         sRenderer->SetClearColor(rk::Color::Black());
-        sRenderer->Render(&Ui().drawList(), SCREEN);
+        const rk::RenderSystem* scene = rk::RenderSystem::Find();
+        sRenderer->Render(scene != nullptr ? &scene->renderList() : nullptr, &Ui().drawList(), SCREEN);
         sRenderer->ReadPixels(mPixels);
         // RK_GL_TEST_PICTURES=<folder> keeps each test's picture for a look.
         if (const char* folder = std::getenv("RK_GL_TEST_PICTURES")) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            rk::WritePng(std::string(folder) + "/" + info->name() + ".png", SCREEN, mPixels);
+            const std::string suffix = mPictures++ > 0 ? "_" + std::to_string(mPictures) : "";
+            rk::WritePng(std::string(folder) + "/" + info->name() + suffix + ".png", SCREEN, mPixels);
         }
     }
 
@@ -58,6 +61,10 @@ protected:
     glm::ivec4 PixelAt(int pX, int pY) const {
         const size_t at = (static_cast<size_t>(SCREEN.y - 1 - pY) * SCREEN.x + static_cast<size_t>(pX)) * 4;
         return {mPixels[at], mPixels[at + 1], mPixels[at + 2], mPixels[at + 3]};
+    }
+    /// The colour at a screen point (origin lower-left), rounded down to its pixel.
+    glm::ivec4 PixelAt(glm::vec2 pScreen) const {
+        return PixelAt(static_cast<int>(pScreen.x), static_cast<int>(pScreen.y));
     }
     /// The pixel under a canvas position measured from the screen's centre (canvas units).
     glm::ivec4 CanvasPixel(glm::vec2 pFromCentre) const {
@@ -69,6 +76,7 @@ protected:
     static inline std::unique_ptr<rk::GlWindow> sWindow;
     static inline std::unique_ptr<rk::GlRenderer> sRenderer;
     std::vector<uint8_t> mPixels;
+    int mPictures = 0;
 };
 
 /// Colour channels within a tolerance of an expected 0..255 RGB.

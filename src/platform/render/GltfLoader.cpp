@@ -1,0 +1,484 @@
+#include "platform/render/GltfLoader.h"
+
+#include "platform/assets/Resources.h"
+#include "platform/core/Log.h"
+#include "platform/render/Primitives.h"
+
+#include <tiny_gltf.h>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+
+namespace rk::Gltf {
+
+namespace {
+
+// External files named by a .gltf are read only below the folder of the file itself, so content cannot
+// reach outside the content folder through a buffer URI.
+struct FsSandbox {
+    std::filesystem::path Base;
+};
+
+bool InsideSandbox(const std::string& pPath, const FsSandbox& pBox, std::filesystem::path& pOut) {
+    if (pBox.Base.empty()) return false;
+    const std::filesystem::path relative = std::filesystem::path(pPath).lexically_relative(pBox.Base);
+    if (relative.empty() || relative.is_absolute()) return false;
+    for (const auto& part : relative)
+        if (part == "..") return false;
+    pOut = pBox.Base / relative;
+    return true;
+}
+
+bool SandboxFileExists(const std::string& pPath, void* pUser) {
+    std::filesystem::path file;
+    std::error_code ec;
+    return InsideSandbox(pPath, *static_cast<FsSandbox*>(pUser), file) &&
+           std::filesystem::is_regular_file(file, ec);
+}
+
+std::string SandboxExpand(const std::string& pPath, void*) {
+    return pPath;
+}
+
+bool SandboxRead(std::vector<unsigned char>* pOut, std::string* pErr, const std::string& pPath, void* pUser) {
+    std::filesystem::path file;
+    if (!InsideSandbox(pPath, *static_cast<FsSandbox*>(pUser), file)) {
+        if (pErr != nullptr) *pErr += "the buffer '" + pPath + "' lies outside the model's folder";
+        return false;
+    }
+    auto text = Resources::ReadFile(file);
+    if (!text) {
+        if (pErr != nullptr) *pErr += "the buffer '" + pPath + "' cannot be read";
+        return false;
+    }
+    pOut->assign(text->begin(), text->end());
+    return true;
+}
+
+bool SandboxWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+    return false;
+}
+
+// Images are the GL backend's business (materials name textures through Resources), so the loader
+// skips decoding them: that also keeps image decoders out of reach of broken mesh files.
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+               void*) {
+    return true;
+}
+
+double ReadComponent(const unsigned char* pData, int pType, bool pNormalized) {
+    switch (pType) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE: {
+        const auto v = static_cast<int8_t>(*pData);
+        return pNormalized ? std::max(v / 127.0, -1.0) : v;
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return pNormalized ? *pData / 255.0 : *pData;
+    case TINYGLTF_COMPONENT_TYPE_SHORT: {
+        int16_t v;
+        std::memcpy(&v, pData, sizeof v);
+        return pNormalized ? std::max(v / 32767.0, -1.0) : v;
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        uint16_t v;
+        std::memcpy(&v, pData, sizeof v);
+        return pNormalized ? v / 65535.0 : v;
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+        uint32_t v;
+        std::memcpy(&v, pData, sizeof v);
+        return v;
+    }
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+        float v;
+        std::memcpy(&v, pData, sizeof v);
+        return v;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+class Reader {
+public:
+    Reader(const tinygltf::Model& pModel, std::string& pError) : mModel(pModel), mError(pError) {}
+
+    /// Reads an accessor of pComponents values per element into pOut (count * pComponents doubles).
+    bool Read(int pAccessor, int pComponents, std::vector<double>& pOut, const std::string& pWhat) {
+        if (pAccessor < 0 || static_cast<size_t>(pAccessor) >= mModel.accessors.size())
+            return Fail(pWhat + " names accessor " + std::to_string(pAccessor) + ", which does not exist");
+        const tinygltf::Accessor& a = mModel.accessors[static_cast<size_t>(pAccessor)];
+        if (a.sparse.isSparse) return Fail(pWhat + " uses a sparse accessor, which is not supported");
+        const int components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
+        if (components != pComponents)
+            return Fail(pWhat + " has " + std::to_string(components) + " components per element, expected " +
+                        std::to_string(pComponents));
+        const int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+        if (componentSize <= 0 || a.componentType == TINYGLTF_COMPONENT_TYPE_DOUBLE)
+            return Fail(pWhat + " has an unknown component type " + std::to_string(a.componentType));
+        if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= mModel.bufferViews.size())
+            return Fail(pWhat + " has no buffer view");
+        const tinygltf::BufferView& view = mModel.bufferViews[static_cast<size_t>(a.bufferView)];
+        if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= mModel.buffers.size())
+            return Fail(pWhat + " names a buffer that does not exist");
+        const std::vector<unsigned char>& data = mModel.buffers[static_cast<size_t>(view.buffer)].data;
+        if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
+            return Fail(pWhat + ": its buffer view runs past the end of the buffer (truncated file?)");
+        const size_t elementSize = static_cast<size_t>(componentSize) * static_cast<size_t>(components);
+        const size_t stride = view.byteStride != 0 ? view.byteStride : elementSize;
+        if (stride < elementSize) return Fail(pWhat + ": its byte stride is smaller than one element");
+        pOut.clear();
+        if (a.count == 0) return true;
+        if (a.byteOffset > view.byteLength || (a.count - 1) > (view.byteLength - a.byteOffset) / stride ||
+            (a.count - 1) * stride + elementSize > view.byteLength - a.byteOffset)
+            return Fail(pWhat + ": " + std::to_string(a.count) +
+                        " elements run past the end of their buffer view");
+        const unsigned char* base = data.data() + view.byteOffset + a.byteOffset;
+        pOut.resize(a.count * static_cast<size_t>(components));
+        for (size_t i = 0; i < a.count; ++i)
+            for (int c = 0; c < components; ++c)
+                pOut[i * static_cast<size_t>(components) + static_cast<size_t>(c)] =
+                    ReadComponent(base + i * stride + static_cast<size_t>(c * componentSize), a.componentType,
+                                  a.normalized);
+        return true;
+    }
+
+    int ComponentType(int pAccessor) const {
+        return mModel.accessors[static_cast<size_t>(pAccessor)].componentType;
+    }
+
+    bool Fail(const std::string& pProblem) {
+        mError = pProblem;
+        return false;
+    }
+
+private:
+    const tinygltf::Model& mModel;
+    std::string& mError;
+};
+
+// glTF is right-handed with +Z towards the viewer; mirroring Z gives the transforms' left-handed frame.
+constexpr glm::mat4 MIRROR_Z = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, 0}, {0, 0, 0, 1}};
+
+std::string NodeName(const tinygltf::Model& pModel, int pNode) {
+    const std::string& name = pModel.nodes[static_cast<size_t>(pNode)].name;
+    return name.empty() ? "node" + std::to_string(pNode) : name;
+}
+
+bool ReadSkin(const tinygltf::Model& pModel, int pSkin, Reader& pReader, Mesh& pMesh) {
+    const tinygltf::Skin& skin = pModel.skins[static_cast<size_t>(pSkin)];
+    const size_t nodeCount = pModel.nodes.size();
+    const std::string what = "skin " + std::to_string(pSkin);
+    if (skin.joints.empty()) return pReader.Fail(what + " has no joints");
+    std::vector<int> parent(nodeCount, -1);
+    for (size_t n = 0; n < nodeCount; ++n)
+        for (int child : pModel.nodes[n].children) {
+            if (child < 0 || static_cast<size_t>(child) >= nodeCount ||
+                parent[static_cast<size_t>(child)] != -1 || child == static_cast<int>(n))
+                return pReader.Fail("node " + std::to_string(n) + " has a child that is no tree node");
+            parent[static_cast<size_t>(child)] = static_cast<int>(n);
+        }
+    // Ancestors of a joint, itself first; bounded by the node count so a cycle cannot loop forever.
+    auto chainOf = [&](int pNode, std::vector<int>& pChain) {
+        pChain.clear();
+        for (int n = pNode; n >= 0 && pChain.size() <= nodeCount; n = parent[static_cast<size_t>(n)])
+            pChain.push_back(n);
+        return pChain.size() <= nodeCount;
+    };
+    for (int joint : skin.joints)
+        if (joint < 0 || static_cast<size_t>(joint) >= nodeCount)
+            return pReader.Fail(what + " names joint node " + std::to_string(joint) +
+                                ", which does not exist");
+
+    // The skeleton root: the file's, or the deepest node above (or at) every joint.
+    int root = skin.skeleton;
+    std::vector<int> chain, other;
+    if (root < 0 || static_cast<size_t>(root) >= nodeCount) {
+        if (!chainOf(skin.joints[0], chain)) return pReader.Fail(what + ": the node tree has a cycle");
+        for (int joint : skin.joints) {
+            if (!chainOf(joint, other)) return pReader.Fail(what + ": the node tree has a cycle");
+            std::erase_if(chain,
+                          [&](int n) { return std::find(other.begin(), other.end(), n) == other.end(); });
+        }
+        root = chain.empty() ? -1 : chain.front();
+    }
+    for (int joint : skin.joints) {
+        if (!chainOf(joint, chain)) return pReader.Fail(what + ": the node tree has a cycle");
+        std::string path;
+        bool reached = root < 0;
+        for (int n : chain) {
+            if (n == root) {
+                reached = true;
+                break;
+            }
+            path = path.empty() ? NodeName(pModel, n) : NodeName(pModel, n) + "/" + path;
+        }
+        if (!reached)
+            return pReader.Fail(what + ": joint " + NodeName(pModel, joint) + " is not below its skeleton");
+        pMesh.bonePaths.push_back(path);
+    }
+
+    pMesh.bindposes.assign(skin.joints.size(), glm::mat4(1.f));
+    if (skin.inverseBindMatrices >= 0) {
+        std::vector<double> m;
+        if (!pReader.Read(skin.inverseBindMatrices, 16, m, what + " inverse bind matrices")) return false;
+        if (m.size() / 16 < skin.joints.size())
+            return pReader.Fail(what + " has fewer inverse bind matrices than joints");
+        for (size_t j = 0; j < skin.joints.size(); ++j) {
+            glm::mat4 ibm;
+            for (int k = 0; k < 16; ++k) {
+                if (!std::isfinite(m[j * 16 + static_cast<size_t>(k)]))
+                    return pReader.Fail(what + " has an inverse bind matrix that is not a number");
+                glm::value_ptr(ibm)[k] = static_cast<float>(m[j * 16 + static_cast<size_t>(k)]);
+            }
+            pMesh.bindposes[j] = MIRROR_Z * ibm * MIRROR_Z;
+        }
+    }
+    return true;
+}
+
+bool BuildMesh(const tinygltf::Model& pModel, int pMeshIndex, Reader& pReader, Mesh& pMesh) {
+    const tinygltf::Mesh& source = pModel.meshes[static_cast<size_t>(pMeshIndex)];
+    pMesh.name = source.name.empty() ? "mesh" + std::to_string(pMeshIndex) : source.name;
+    int skinIndex = -1;
+    for (const tinygltf::Node& node : pModel.nodes)
+        if (node.mesh == pMeshIndex && node.skin >= 0) {
+            if (static_cast<size_t>(node.skin) >= pModel.skins.size())
+                return pReader.Fail("a node names skin " + std::to_string(node.skin) +
+                                    ", which does not exist");
+            skinIndex = node.skin;
+            break;
+        }
+    if (skinIndex >= 0 && !ReadSkin(pModel, skinIndex, pReader, pMesh)) return false;
+
+    bool anyNormals = false, allNormals = true, anyColors = false, anyUv = false;
+    std::vector<double> values;
+    for (size_t p = 0; p < source.primitives.size(); ++p) {
+        const tinygltf::Primitive& prim = source.primitives[p];
+        const std::string what = "mesh '" + pMesh.name + "' primitive " + std::to_string(p);
+        if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES)
+            return pReader.Fail(what + " is not made of triangles (mode " + std::to_string(prim.mode) + ")");
+        auto attribute = [&](const char* pName) {
+            auto it = prim.attributes.find(pName);
+            return it == prim.attributes.end() ? -1 : it->second;
+        };
+        const int position = attribute("POSITION");
+        if (position < 0) return pReader.Fail(what + " has no POSITION");
+        if (!pReader.Read(position, 3, values, what + " POSITION")) return false;
+        const size_t first = pMesh.vertices.size();
+        const size_t count = values.size() / 3;
+        if (count > std::numeric_limits<uint32_t>::max() - first)
+            return pReader.Fail(what + " has too many vertices");
+        for (size_t i = 0; i < count; ++i)
+            pMesh.vertices.emplace_back(values[i * 3], values[i * 3 + 1], -values[i * 3 + 2]);
+
+        auto readInto = [&](const char* pName, int pComponents, auto pStore) -> int {
+            const int accessor = attribute(pName);
+            if (accessor < 0) return 0;
+            if (!pReader.Read(accessor, pComponents, values, what + " " + pName)) return -1;
+            if (values.size() / static_cast<size_t>(pComponents) != count) {
+                pReader.Fail(what + " " + pName + " has " + std::to_string(values.size() / pComponents) +
+                             " elements for " + std::to_string(count) + " vertices");
+                return -1;
+            }
+            for (size_t i = 0; i < count; ++i)
+                pStore(&values[i * static_cast<size_t>(pComponents)]);
+            return 1;
+        };
+        // Attributes a primitive lacks are filled so every array keeps one entry per vertex.
+        pMesh.normals.resize(first);
+        const int normals =
+            readInto("NORMAL", 3, [&](const double* v) { pMesh.normals.emplace_back(v[0], v[1], -v[2]); });
+        if (normals < 0) return false;
+        anyNormals |= normals > 0;
+        allNormals &= normals > 0;
+        if (normals == 0) pMesh.normals.resize(first + count, glm::vec3(0.f));
+
+        pMesh.uv.resize(first);
+        const int uv =
+            readInto("TEXCOORD_0", 2, [&](const double* v) { pMesh.uv.emplace_back(v[0], 1.0 - v[1]); });
+        if (uv < 0) return false;
+        anyUv |= uv > 0;
+        if (uv == 0) pMesh.uv.resize(first + count, glm::vec2(0.f));
+
+        pMesh.colors.resize(first);
+        const int colorAccessor = attribute("COLOR_0");
+        const int colorComponents =
+            colorAccessor >= 0 && static_cast<size_t>(colorAccessor) < pModel.accessors.size() &&
+                    pModel.accessors[static_cast<size_t>(colorAccessor)].type == TINYGLTF_TYPE_VEC3
+                ? 3
+                : 4;
+        const int colors = readInto("COLOR_0", colorComponents, [&](const double* v) {
+            pMesh.colors.push_back({static_cast<float>(v[0]), static_cast<float>(v[1]),
+                                    static_cast<float>(v[2]),
+                                    colorComponents == 4 ? static_cast<float>(v[3]) : 1.f});
+        });
+        if (colors < 0) return false;
+        anyColors |= colors > 0;
+        if (colors == 0) pMesh.colors.resize(first + count, Color::White());
+
+        if (skinIndex >= 0) {
+            pMesh.boneIndices.resize(first);
+            pMesh.boneWeights.resize(first);
+            const int joints = readInto("JOINTS_0", 4, [&](const double* v) {
+                pMesh.boneIndices.emplace_back(static_cast<uint32_t>(v[0]), static_cast<uint32_t>(v[1]),
+                                               static_cast<uint32_t>(v[2]), static_cast<uint32_t>(v[3]));
+            });
+            if (joints < 0) return false;
+            const int weights = readInto("WEIGHTS_0", 4, [&](const double* v) {
+                glm::vec4 w(v[0], v[1], v[2], v[3]);
+                const float sum = w.x + w.y + w.z + w.w;
+                // Exporters leave rounding error in the sums; shaders expect exactly one.
+                pMesh.boneWeights.push_back(sum > 0.f && std::isfinite(sum) ? w / sum : w);
+            });
+            if (weights < 0) return false;
+            if (joints == 0 || weights == 0) {
+                // A primitive without weights follows the first joint.
+                pMesh.boneIndices.resize(first + count, glm::uvec4(0));
+                pMesh.boneWeights.resize(first + count, glm::vec4(1, 0, 0, 0));
+            }
+        }
+
+        SubMesh sub;
+        sub.indexStart = static_cast<uint32_t>(pMesh.indices.size());
+        sub.materialSlot = static_cast<int>(p);
+        if (prim.indices >= 0) {
+            if (!pReader.Read(prim.indices, 1, values, what + " indices")) return false;
+            const int type = pReader.ComponentType(prim.indices);
+            if (type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+                type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+                type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+                return pReader.Fail(what + " indices are not unsigned integers");
+            for (double v : values) {
+                if (v >= static_cast<double>(count))
+                    return pReader.Fail(what + " index " + std::to_string(static_cast<uint64_t>(v)) +
+                                        " is out of range for " + std::to_string(count) + " vertices");
+                pMesh.indices.push_back(static_cast<uint32_t>(first + static_cast<size_t>(v)));
+            }
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                pMesh.indices.push_back(static_cast<uint32_t>(first + i));
+        }
+        // The mirror and the change of handedness cancel on screen, so glTF's counter-clockwise
+        // front faces stay counter-clockwise: swap two corners to make them clockwise.
+        for (size_t t = sub.indexStart; t + 2 < pMesh.indices.size(); t += 3)
+            std::swap(pMesh.indices[t + 1], pMesh.indices[t + 2]);
+        sub.indexCount = static_cast<uint32_t>(pMesh.indices.size()) - sub.indexStart;
+        if (sub.indexCount % 3 != 0)
+            return pReader.Fail(what + " has " + std::to_string(sub.indexCount) +
+                                " indices, not whole triangles");
+        pMesh.subMeshes.push_back(sub);
+    }
+    if (pMesh.subMeshes.empty()) return pReader.Fail("mesh '" + pMesh.name + "' has no primitives");
+    if (!anyUv) pMesh.uv.clear();
+    if (!anyColors) pMesh.colors.clear();
+    if (!anyNormals || !allNormals) {
+        // Keep the file's normals where it gave them; fill the rest from the faces.
+        const std::vector<glm::vec3> given = pMesh.normals;
+        pMesh.RecalculateNormals();
+        for (size_t i = 0; i < given.size(); ++i)
+            if (given[i] != glm::vec3(0.f)) pMesh.normals[i] = given[i];
+    }
+    pMesh.RecalculateBounds();
+    if (std::string problem = pMesh.Validate(); !problem.empty())
+        return pReader.Fail("mesh '" + pMesh.name + "': " + problem);
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<Mesh> LoadMesh(std::string_view pBytes, std::string_view pFile, std::string_view pMeshName,
+                               const std::filesystem::path& pBaseDir, std::string& pError) {
+    const std::string file(pFile);
+    if (pBytes.empty()) {
+        pError = file + ": the file is empty";
+        return nullptr;
+    }
+    if (pBytes.size() > std::numeric_limits<unsigned int>::max()) {
+        pError = file + ": the file is too large";
+        return nullptr;
+    }
+    tinygltf::TinyGLTF loader;
+    FsSandbox sandbox{pBaseDir};
+    loader.SetFsCallbacks({SandboxFileExists, SandboxExpand, SandboxRead, SandboxWrite, &sandbox});
+    loader.SetImageLoader(SkipImage, nullptr);
+    tinygltf::Model model;
+    std::string err, warn;
+    const bool binary = pBytes.size() >= 4 && pBytes.substr(0, 4) == "glTF";
+    const auto length = static_cast<unsigned int>(pBytes.size());
+    const std::string base = pBaseDir.string();
+    bool ok = false;
+    try {
+        ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn,
+                                                  reinterpret_cast<const unsigned char*>(pBytes.data()),
+                                                  length, base)
+                    : loader.LoadASCIIFromString(&model, &err, &warn, pBytes.data(), length, base);
+    } catch (const std::exception& e) {
+        // The parser throws on some malformed JSON values; nothing may escape a load.
+        err = e.what();
+        ok = false;
+    }
+    if (!ok) {
+        while (!err.empty() && (err.back() == '\n' || err.back() == ' '))
+            err.pop_back();
+        pError = file + ": not a readable glTF file" + (err.empty() ? "" : ": " + err);
+        return nullptr;
+    }
+    int index = -1;
+    for (size_t m = 0; m < model.meshes.size(); ++m)
+        if (pMeshName.empty() || model.meshes[m].name == pMeshName) {
+            index = static_cast<int>(m);
+            break;
+        }
+    if (index < 0) {
+        pError =
+            file + (pMeshName.empty() ? std::string(": the file holds no mesh")
+                                      : ": the file holds no mesh named '" + std::string(pMeshName) + "'");
+        return nullptr;
+    }
+    auto mesh = std::make_shared<Mesh>();
+    std::string problem;
+    Reader reader(model, problem);
+    if (!BuildMesh(model, index, reader, *mesh)) {
+        pError = file + ": " + problem;
+        return nullptr;
+    }
+    return mesh;
+}
+
+std::shared_ptr<Mesh> LoadMeshResource(const std::string& pPath) {
+    constexpr std::string_view PRIMITIVES = "Primitives/";
+    if (pPath.rfind(PRIMITIVES, 0) == 0) {
+        PrimitiveType type;
+        if (!Primitives::TypeFromName(std::string_view(pPath).substr(PRIMITIVES.size()), type)) {
+            Log::Errorf(
+                "{}: there is no primitive of that name (Cube, Sphere, Capsule, Cylinder, Plane, Quad)",
+                pPath);
+            return nullptr;
+        }
+        return Primitives::Create(type);
+    }
+    const size_t hash = pPath.find('#');
+    const std::string base = pPath.substr(0, hash);
+    const std::string meshName = hash == std::string::npos ? std::string() : pPath.substr(hash + 1);
+    auto file = Resources::FindFile(base, {".glb", ".gltf"});
+    if (!file) {
+        Log::Errorf("{}: no mesh file ({}.glb or {}.gltf) in the content", pPath, base, base);
+        return nullptr;
+    }
+    auto bytes = Resources::ReadFile(*file);
+    if (!bytes) {
+        Log::Errorf("{}: the mesh file cannot be read", pPath);
+        return nullptr;
+    }
+    std::string error;
+    auto mesh = LoadMesh(*bytes, pPath, meshName, file->parent_path(), error);
+    if (mesh == nullptr) Log::Error(error);
+    return mesh;
+}
+
+} // namespace rk::Gltf

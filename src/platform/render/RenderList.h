@@ -1,0 +1,86 @@
+#pragma once
+
+// What each camera sees this frame, in draw order: the GL backend draws it, tests and headless runs
+// read it. Rebuilt every frame into storage it keeps, so a steady scene allocates nothing.
+
+#include "platform/core/Color.h"
+#include "platform/render/Camera.h"
+#include "platform/render/PostProcessProfile.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace rk {
+
+class Renderer;
+class Mesh;
+class Material;
+
+/// One draw call: a sub-mesh of a renderer's mesh with one material.
+struct RenderItem {
+    /// The renderer drawn (valid for this frame only).
+    const Renderer* renderer = nullptr;
+    /// Its mesh.
+    const Mesh* mesh = nullptr;
+    /// Which sub-mesh.
+    int subMesh = 0;
+    /// The material drawing it.
+    const Material* material = nullptr;
+    /// The renderer's local-to-world matrix.
+    glm::mat4 localToWorld{1.f};
+    /// For skinned meshes: one mesh-to-world matrix per joint (replacing localToWorld), else null.
+    const glm::mat4* bonePalette = nullptr;
+    /// Number of matrices in bonePalette.
+    int boneCount = 0;
+    /// Draw order: queue, then sorting order, then distance (near first; far first when transparent).
+    uint64_t sortKey = 0;
+    /// Distance from the camera to the renderer's box centre along the view direction.
+    float viewDepth = 0.f;
+};
+
+/// One camera's share of the list.
+struct CameraView {
+    /// The camera (valid for this frame only).
+    const Camera* camera = nullptr;
+    glm::mat4 worldToCamera{1.f};
+    glm::mat4 projection{1.f};
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor;
+    ViewportRect rect;
+    /// Its items: RenderList::items()[firstItem, firstItem + itemCount).
+    uint32_t firstItem = 0;
+    uint32_t itemCount = 0;
+    /// The blended post-processing of its PostProcessLayer (all neutral without one).
+    PostProcessSettings postProcess;
+    bool hasPostProcess = false;
+};
+
+/// Every camera's visible items of one frame.
+class RenderList {
+public:
+    /// The cameras in draw order (ascending depth).
+    const std::vector<CameraView>& views() const { return mViews; }
+    /// Every item, grouped by camera and sorted within each.
+    const std::vector<RenderItem>& items() const { return mItems; }
+    /// The items of one camera's view, in draw order.
+    const RenderItem* begin(const CameraView& pView) const { return mItems.data() + pView.firstItem; }
+    const RenderItem* end(const CameraView& pView) const {
+        return mItems.data() + pView.firstItem + pView.itemCount;
+    }
+    /// Draw calls of the frame: every item of every camera.
+    int drawCallCount() const { return static_cast<int>(mItems.size()); }
+    /// Ambient colour for the frame.
+    Color ambientColor;
+
+    /// Empties the list, keeping its storage.
+    void Clear();
+
+private:
+    friend class RenderSystem;
+    std::vector<CameraView> mViews;
+    std::vector<RenderItem> mItems;
+};
+
+} // namespace rk

@@ -1,0 +1,20 @@
+#pragma once
+
+// Material edits for the scene tests, kept out of the translation units that see the UI's draw list:
+// the render module's Material.h and the UI's DrawList.h both declare rk::StencilState and rk::StencilOp.
+// FIXME: one of the two should be renamed; until then no file can include both.
+
+#include "platform/core/Color.h"
+
+namespace rk {
+class GameObject;
+}
+
+namespace gltest {
+
+/// Gives the object's renderer a material of its own in pColor.
+void SetSurfaceColor(rk::GameObject* pObject, rk::Color pColor);
+/// A new object drawing pFrom's mesh with pFrom's material (the same mesh and material pointers).
+rk::GameObject* CopyRenderer(rk::GameObject* pFrom);
+
+} // namespace gltest
