@@ -13,7 +13,7 @@ namespace rk {
 
 std::unique_ptr<GlRenderer> GlRenderer::Create() {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
-    if (!renderer->mUi.Init() || !renderer->mScene.Init()) {
+    if (!renderer->mUi.Init() || !renderer->mScene.Init() || !renderer->mPost.Init()) {
         Log::Error("render: the backend's shaders could not be built; running headless");
         return nullptr;
     }
@@ -35,8 +35,13 @@ void GlRenderer::Render(const RenderList* pScene, const DrawList* pUi, glm::ivec
         mScene.ResetStats();
         mScene.PrepareShadows(*pScene);
         mTarget.Bind();
-        for (const CameraView& view : pScene->views())
+        for (const CameraView& view : pScene->views()) {
             mScene.DrawView(*pScene, view, pSize, mTextures);
+            if (view.hasPostProcess && GlPostPass::IsActive(view.postProcess)) {
+                mPost.Apply(view.postProcess, mTarget, GlScenePass::ViewportOf(view, pSize));
+                ++mDrawCalls;
+            }
+        }
         mDrawCalls += mScene.DrawCalls();
     }
     if (pUi != nullptr) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/render/gl/GlFrameTarget.h"
+#include "platform/render/gl/GlPostPass.h"
 #include "platform/render/gl/GlScenePass.h"
 #include "platform/render/gl/GlTextureCache.h"
 #include "platform/render/gl/GlUiRenderer.h"
@@ -52,6 +53,7 @@ private:
     GlTextureCache mTextures;
     GlUiRenderer mUi;
     GlScenePass mScene;
+    GlPostPass mPost;
     Color mClearColor{0.f, 0.f, 0.f, 1.f};
     int mDrawCalls = 0;
 };

@@ -475,14 +475,20 @@ void GlScenePass::ApplyMaterial(const Material& pMaterial, GlTextureCache& pText
     glBindTexture(GL_TEXTURE_2D, pTextures.Get(pMaterial.mainTexture.get()));
 }
 
+glm::ivec4 GlScenePass::ViewportOf(const CameraView& pView, glm::ivec2 pFrame) {
+    const ViewportRect& r = pView.rect;
+    auto pixels = [](float pShare, int pSize) {
+        return static_cast<int>(std::lround(std::clamp(pShare, 0.f, 1.f) * static_cast<float>(pSize)));
+    };
+    const int x = pixels(r.x, pFrame.x), y = pixels(r.y, pFrame.y);
+    return {x, y, std::min(pixels(r.width, pFrame.x), pFrame.x - x),
+            std::min(pixels(r.height, pFrame.y), pFrame.y - y)};
+}
+
 void GlScenePass::DrawView(const RenderList& pList, const CameraView& pView, glm::ivec2 pFrame,
                            GlTextureCache& pTextures) {
-    const ViewportRect& r = pView.rect;
-    const int x = static_cast<int>(std::lround(std::clamp(r.x, 0.f, 1.f) * static_cast<float>(pFrame.x)));
-    const int y = static_cast<int>(std::lround(std::clamp(r.y, 0.f, 1.f) * static_cast<float>(pFrame.y)));
-    const int w = static_cast<int>(std::lround(std::clamp(r.width, 0.f, 1.f) * static_cast<float>(pFrame.x)));
-    const int h =
-        static_cast<int>(std::lround(std::clamp(r.height, 0.f, 1.f) * static_cast<float>(pFrame.y)));
+    const glm::ivec4 viewport = ViewportOf(pView, pFrame);
+    const int x = viewport.x, y = viewport.y, w = viewport.z, h = viewport.w;
     if (w <= 0 || h <= 0) return;
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);

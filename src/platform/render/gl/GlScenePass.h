@@ -9,6 +9,7 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     /// Draws one camera's view into the framebuffer bound now, of pFrame pixels.
     void DrawView(const RenderList& pList, const CameraView& pView, glm::ivec2 pFrame,
                   GlTextureCache& pTextures);
+    /// A view's rectangle in pixels of a pFrame-sized target: x, y, width, height.
+    static glm::ivec4 ViewportOf(const CameraView& pView, glm::ivec2 pFrame);
     /// Renders the shadow map for this frame's list (call once before the views).
     void PrepareShadows(const RenderList& pList);
     /// Ends a frame (frees idle meshes).

@@ -3,6 +3,8 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/PostProcessProfile.h"
+#include "platform/render/PostProcessVolume.h"
 #include "platform/render/Primitives.h"
 
 namespace gltest {
@@ -82,6 +84,40 @@ TEST_F(SceneTest, RepeatedMeshAndMaterialPairsDrawInstanced) {
     sRenderer->scene().ShadowsEnabled = true;
     EXPECT_EQ(sRenderer->scene().DrawCalls(), 2);
     EXPECT_GT(WorldPixel({-3.f + 0.3f * 19.f, 0.3f, 2.f}).x, 40) << "the last copy is drawn";
+}
+
+} // namespace
+} // namespace gltest
+
+namespace gltest {
+namespace {
+
+TEST_F(SceneTest, PostProcessingAtFullIntensityChangesThePictureAndAtZeroLeavesItAlone) {
+    RenderFrame();
+    const std::vector<uint8_t> plain = mPixels;
+
+    mCamera->gameObject()->AddComponent<rk::PostProcessLayer>();
+    rk::PostProcessVolume* volume = rk::GameObject::Create("Volume")->AddComponent<rk::PostProcessVolume>();
+    volume->isGlobal = true;
+    auto profile = std::make_shared<rk::PostProcessProfile>();
+    profile->hasChromaticAberration = profile->hasLensDistortion = profile->hasVignette = true;
+    profile->hasColorGrading = true;
+    volume->SetSharedProfile(profile);
+    RenderFrame();
+    EXPECT_EQ(mPixels, plain) << "every effect at intensity 0 is the pass switched off";
+
+    profile->chromaticAberration.intensity = 1.f;
+    profile->lensDistortion.intensity = 50.f;
+    profile->vignette.intensity = 1.f;
+    profile->colorGrading.saturation = -100.f;
+    RenderFrame();
+    EXPECT_NE(mPixels, plain);
+    const glm::ivec4 centre = PixelAt(SCREEN.x / 2, SCREEN.y / 2);
+    EXPECT_EQ(centre.x, centre.z) << "no saturation leaves grey";
+    EXPECT_EQ(centre.y, centre.z);
+    const glm::ivec4 corner = PixelAt(2, SCREEN.y - 3);
+    EXPECT_LT(corner.z, 20) << "the vignette darkens the corners";
+    EXPECT_EQ(sRenderer->DrawCalls(), 5) << "shadows, two surfaces, one post-processing pass";
 }
 
 } // namespace
