@@ -1,5 +1,5 @@
 #include "GlFixture.h"
-#include "SceneMaterials.h"
+#include "SceneObjects.h"
 
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -118,6 +118,34 @@ TEST_F(SceneTest, PostProcessingAtFullIntensityChangesThePictureAndAtZeroLeavesI
     const glm::ivec4 corner = PixelAt(2, SCREEN.y - 3);
     EXPECT_LT(corner.z, 20) << "the vignette darkens the corners";
     EXPECT_EQ(sRenderer->DrawCalls(), 5) << "shadows, two surfaces, one post-processing pass";
+}
+
+} // namespace
+} // namespace gltest
+
+namespace gltest {
+namespace {
+
+TEST_F(SceneTest, ABentTwoBoneArmIsSkinnedOnTheGpu) {
+    mCube->SetActive(false);
+    mFloor->SetActive(false);
+    mCamera->transform()->SetPosition({0.f, 1.f, -5.f});
+    mCamera->transform()->LookAt(glm::vec3(0.f, 1.f, 0.f));
+    rk::Transform* elbow = MakeArm();
+    sRenderer->scene().ShadowsEnabled = false;
+    RenderFrame();
+    const glm::ivec4 background = WorldPixel({-0.8f, 1.f, -0.2f});
+    ASSERT_TRUE(Near(background, {0, 0, 128}, 2)) << "straight, nothing is beside the elbow";
+    EXPECT_NE(WorldPixel({0.f, 1.8f, -0.2f}), background) << "straight, the upper arm stands up";
+
+    // A quarter turn about Z at the elbow lays the upper half along -X.
+    elbow->SetLocalRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0.f, 0.f, 1.f)));
+    RenderFrame();
+    sRenderer->scene().ShadowsEnabled = true;
+    EXPECT_EQ(WorldPixel({0.f, 1.8f, -0.2f}), background) << "bent, nothing is left above the elbow";
+    EXPECT_NE(WorldPixel({-0.8f, 1.f, -0.2f}), background) << "the upper arm reaches out sideways";
+    EXPECT_NE(WorldPixel({0.f, 0.5f, -0.2f}), background) << "the lower arm stays";
+    EXPECT_EQ(WorldPixel({0.6f, 1.f, -0.2f}), background) << "and bends one way only";
 }
 
 } // namespace
