@@ -89,6 +89,12 @@ void InputMapper::HandleKey(const SDL_KeyboardEvent& pKey, bool pDown) {
     case SDLK_F11:
         if (DelToggleFullscreen) DelToggleFullscreen();
         break;
+    case SDLK_F3:
+        if (DelToggleOverlay) DelToggleOverlay();
+        break;
+    case SDLK_F5:
+        if (DelReload) DelReload();
+        break;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
         if (field != nullptr) {

@@ -23,6 +23,10 @@ public:
 
     /// F11: switch between window and fullscreen.
     std::function<void()> DelToggleFullscreen;
+    /// F3: show or hide the developer overlay.
+    std::function<void()> DelToggleOverlay;
+    /// F5: reload the level's content files and rebuild the scene.
+    std::function<void()> DelReload;
     /// Esc, the phone's back key, the controller's Back or B: close the top panel.
     std::function<void()> DelBack;
     /// Return, the controller's A: press the top panel's default button.

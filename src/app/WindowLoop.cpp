@@ -1,8 +1,11 @@
 #include "app/WindowLoop.h"
 
 #include "app/PanelKeys.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/render/RenderSystem.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/UISystem.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <thread>
@@ -49,6 +53,11 @@ std::unique_ptr<WindowLoop> WindowLoop::Open(const WindowLoopOptions& pOptions) 
     };
     loop->mInput.DelBack = [] { PressBackButton(); };
     loop->mInput.DelSubmit = [] { PressDefaultButton(); };
+    loop->mInput.DelReload = [self] { self->Reload(); };
+#ifdef RK_HAS_IMGUI
+    if (loop->mOverlay.Init(loop->mWindow->handle(), loop->mWindow->context()))
+        loop->mInput.DelToggleOverlay = [self] { self->mOverlay.Toggle(); };
+#endif
     rk::Device::SetScreenSize(loop->mWindow->DrawableSize());
     return loop;
 }
@@ -71,8 +80,43 @@ void WindowLoop::PumpEvents() {
     const glm::ivec2 points = mWindow->WindowSize();
     const glm::ivec2 pixels = mWindow->DrawableSize();
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
+    while (SDL_PollEvent(&event) != 0) {
+#ifdef RK_HAS_IMGUI
+        if (mOverlay.Handle(event)) continue;
+#endif
         mInput.Handle(event, points, pixels);
+    }
+}
+
+void WindowLoop::Reload() {
+    if (mEngine == nullptr || mEngine->ActiveScene() == nullptr) return;
+    const std::string scene = mEngine->ActiveScene()->name();
+    std::vector<std::string> errors;
+    const int sink = rk::Log::AddSink([&errors](rk::LogLevel pLevel, std::string_view pLine) {
+        if (pLevel >= rk::LogLevel::Warning) errors.emplace_back(pLine);
+    });
+    rk::Log::Infof("reload: reading the content files of '{}' again", scene);
+    rk::Resources::ClearCache();
+    const bool loaded = mEngine->LoadSceneImmediate(scene);
+    rk::Log::RemoveSink(sink);
+    const std::string summary = loaded ? "reload: '" + scene + "' rebuilt from disk"
+                                       : "reload: '" + scene + "' did not load; the old scene stays";
+    rk::Log::Info(summary);
+#ifdef RK_HAS_IMGUI
+    mOverlay.SetReloadResult(summary, std::move(errors));
+#endif
+}
+
+void WindowLoop::DrawOverlay(double pFrameMs) {
+#ifdef RK_HAS_IMGUI
+    // Over the shown frame in the window's own framebuffer: never part of a screenshot.
+    glm::ivec2 pixels = mWindow->DrawableSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, pixels.x, pixels.y);
+    mOverlay.Draw({pFrameMs, mRenderer->DrawCalls()});
+#else
+    (void)pFrameMs;
+#endif
 }
 
 void WindowLoop::DrawFrame() {
@@ -101,6 +145,7 @@ int WindowLoop::RunScreenshot(rk::Engine& pEngine) {
 
 int WindowLoop::Run(rk::Engine& pEngine) {
     if (!mOptions.Screenshot.empty()) return RunScreenshot(pEngine);
+    mEngine = &pEngine;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto last = start;
@@ -126,6 +171,7 @@ int WindowLoop::Run(rk::Engine& pEngine) {
         ++frames;
         DrawFrame();
         mRenderer->Present(mWindow->DrawableSize());
+        DrawOverlay(seconds * 1000.0);
         mWindow->Swap();
         if (mOptions.Frames && frames >= *mOptions.Frames) break;
         if (mOptions.Seconds &&

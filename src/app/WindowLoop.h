@@ -4,6 +4,10 @@
 
 #include "app/InputMapper.h"
 
+#ifdef RK_HAS_IMGUI
+#include "app/DevOverlay.h"
+#endif
+
 #include <glm/vec2.hpp>
 
 #include <cstdint>
@@ -55,11 +59,18 @@ private:
     int RunScreenshot(rk::Engine& pEngine);
     void SetFocus(bool pFocused);
     void PumpEvents();
+    /// F5: the content files read afresh and the active scene rebuilt; the old one stays on errors.
+    void Reload();
+    void DrawOverlay(double pFrameMs);
 
     WindowLoopOptions mOptions;
     std::unique_ptr<rk::GlWindow> mWindow;
     std::unique_ptr<rk::GlRenderer> mRenderer;
     InputMapper mInput;
+#ifdef RK_HAS_IMGUI
+    DevOverlay mOverlay;
+#endif
+    rk::Engine* mEngine = nullptr;
     bool mQuit = false;
     bool mFocused = true;
 };

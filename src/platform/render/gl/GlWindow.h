@@ -38,6 +38,8 @@ public:
 
     /// The SDL window.
     SDL_Window* handle() const { return mWindow; }
+    /// The SDL GL context (for tools that draw into the same window).
+    void* context() const { return mContext; }
     /// Size of the GL drawable in pixels (larger than the window's on high-DPI screens).
     glm::ivec2 DrawableSize() const;
     /// Size of the window in screen points (the unit of mouse events).
