@@ -4,6 +4,7 @@
 #include "platform/app/Application.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -26,6 +27,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#ifdef RK_HAS_GL
+#include "app/WindowLoop.h"
+#endif
 
 namespace {
 
@@ -72,6 +77,25 @@ bool SetUpSdk(const AppOptions& pOptions) {
     return true;
 }
 
+#ifdef RK_HAS_GL
+// A window on the desktop's display; without one, an offscreen window only when a screenshot is wanted.
+std::unique_ptr<WindowLoop> OpenWindow(const AppOptions& pOptions) {
+    WindowLoopOptions window;
+    if (!pOptions.Window.empty()) ParseWindowSize(pOptions.Window, window.Size.x, window.Size.y);
+    window.Fullscreen = pOptions.Fullscreen;
+    window.Screenshot = pOptions.Screenshot;
+    window.ScreenshotAt = pOptions.ScreenshotAt;
+    window.Frames = pOptions.Frames;
+    window.Seconds = pOptions.Seconds;
+    window.Offscreen = !HasDisplay();
+    if (window.Offscreen && pOptions.Screenshot.empty()) {
+        rk::Log::Info("roomkick: no display is reachable; running headless");
+        return nullptr;
+    }
+    return WindowLoop::Open(window);
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +121,19 @@ int main(int argc, char** argv) {
     app.add_option("--sdk-classpath", options.SdkClassPath, sdkHelp);
     app.add_option("--sdk-package", options.SdkPackage, "Root Java package of that SDK")
         ->needs("--sdk-classpath");
+    app.add_option("--window", options.Window, "Window size in points, WxH (default 540x960)")
+        ->check([](const std::string& pText) {
+            int w = 0, h = 0;
+            return ParseWindowSize(pText, w, h) ? std::string() : "expected WxH such as 540x960";
+        });
+    app.add_flag("--fullscreen", options.Fullscreen, "Start in fullscreen (F11 switches)");
+    auto* screenshot = app.add_option("--screenshot", options.Screenshot,
+                                      "Write a PNG of the window at --at seconds of game time, then exit "
+                                      "(works without a display)");
+    screenshot->excludes("--headless");
+    app.add_option("--at", options.ScreenshotAt, "Game time of the screenshot in seconds")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshot);
     CLI11_PARSE(app, argc, argv);
 
     rk::LogLevel level = rk::LogLevel::Info;
@@ -107,9 +144,21 @@ int main(int argc, char** argv) {
     }
     rk::Log::SetConsoleLevel(level);
 
-    if (!options.Headless) {
-        if (HasDisplay()) rk::Log::Info("roomkick: this build has no window yet; running headless");
-        options.Headless = true;
+#ifdef RK_HAS_GL
+    std::unique_ptr<WindowLoop> window;
+    if (!options.Headless) window = OpenWindow(options);
+    options.Headless = window == nullptr;
+    // Players hear the game; headless runs, tests and screenshots stay silent.
+    if (window != nullptr && options.Screenshot.empty()) rk::AudioSystem::SetUseDevice(true);
+#else
+    if (!options.Headless && HasDisplay())
+        rk::Log::Info("roomkick: this build has no GL backend; running headless");
+    options.Headless = true;
+#endif
+    if (!options.Screenshot.empty() && options.Headless) {
+        std::fprintf(stderr, "--screenshot: no window or GL context could be made to draw it\n");
+        // The test runner's code for "skipped": this machine cannot render at all.
+        return 77;
     }
 
     if (!options.Language.empty() && !rk::Device::SetLanguageOverride(options.Language)) {
@@ -141,6 +190,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!engine.LoadSceneImmediate(scenes.front())) return 1;
+
+#ifdef RK_HAS_GL
+    if (window != nullptr) {
+        const int code = window->Run(engine);
+        rk::PlayerPrefs::Save();
+        return code;
+    }
+#endif
 
     int64_t frames = 0;
     if (options.Frames)
