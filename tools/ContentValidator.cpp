@@ -11,12 +11,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/PostProcessProfile.h"
 #include "progression/GameManager.h"
 #include "sdkconfig/ZRBLoadPropertiesConfig.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +105,35 @@ int main(int argc, char** argv) {
             std::string_view(region).substr(0, std::string_view(region).size() - 1));
         if (Zorbel::ZRBLoadPropertiesConfig::GetAllFromProperties(path).empty())
             rk::Log::Errorf("validator: the SDK configuration '{}' is missing or has no entries", path);
+    }
+
+    // Render assets: every material, post-processing profile and model file must load.
+    const struct {
+        const char* Folder;
+        std::vector<std::string> Extensions;
+        std::function<bool(const std::string&)> Load;
+    } assets[] = {
+        {"Materials",
+         {".json"},
+         [](const std::string& p) { return rk::Resources::Load<rk::Material>(p) != nullptr; }},
+        {"PostProcessing",
+         {".json"},
+         [](const std::string& p) { return rk::Resources::Load<rk::PostProcessProfile>(p) != nullptr; }},
+        {"Models",
+         {".glb", ".gltf"},
+         [](const std::string& p) { return rk::Resources::Load<rk::Mesh>(p) != nullptr; }},
+    };
+    for (const auto& kind : assets) {
+        if (!fs::is_directory(root / kind.Folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / kind.Folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() ||
+                std::find(kind.Extensions.begin(), kind.Extensions.end(), extension) == kind.Extensions.end())
+                continue;
+            const std::string path = ResourcePath(root, entry.path());
+            ++checked;
+            if (!kind.Load(path)) rk::Log::Errorf("validator: '{}' does not load", path);
+        }
     }
 
     // Scenes: every scene of the build must load.

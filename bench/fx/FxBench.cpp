@@ -57,7 +57,7 @@ BENCHMARK(BM_Particles2000PerFrame);
 
 // A ball of about 1,000 triangles; the goal for cutting it into 12 pieces is 5 ms.
 std::shared_ptr<rk::Mesh> ThousandTriangleBall() {
-    return rk::Primitives::Sphere(0.5f, 32, 16);
+    return rk::Primitives::Sphere(0.5f, 32, 17);
 }
 
 // The geometry alone: hull, cells, clipped surface and cut faces.

@@ -173,8 +173,8 @@ int main(int argc, char** argv) {
     // level scene is broken), which would otherwise end as a successful run.
     std::optional<std::string> failedScene;
     rk::SceneManager::SetBuilder(
-        [build = rk::SceneManager::GetBuilder(), &failedScene](
-            const std::string& pName, std::vector<std::unique_ptr<rk::GameObject>>& pRoots) {
+        [build = rk::SceneManager::GetBuilder(),
+         &failedScene](const std::string& pName, std::vector<std::unique_ptr<rk::GameObject>>& pRoots) {
             if (build && build(pName, pRoots)) return true;
             if (!failedScene) failedScene = pName;
             return false;

@@ -1,6 +1,7 @@
 #include "platform/anim/AnimationClip.h"
 
 #include "platform/assets/ContentJson.h"
+#include "platform/assets/LoadContext.h"
 #include "platform/core/Transform.h"
 
 #include <glm/common.hpp>
@@ -34,7 +35,8 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const nlohmann::json& pJson,
                                                     std::vector<std::string>& pErrors) {
     const size_t errorsBefore = pErrors.size();
     auto fail = [&](const std::string& pField, const std::string& pProblem) {
-        pErrors.push_back(pWhere + ": field '" + pField + "': " + pProblem);
+        pErrors.push_back(Shortened(pWhere) + ": field '" + Shortened(pField) +
+                          "': " + Shortened(pProblem, 150));
     };
     if (!pJson.is_object()) {
         pErrors.push_back(pWhere + ": a clip is an object with \"length\" and \"tracks\"");

@@ -1,6 +1,7 @@
 #include "platform/anim/AnimatorController.h"
 
 #include "platform/assets/ContentJson.h"
+#include "platform/assets/LoadContext.h"
 #include "platform/assets/Resources.h"
 
 #include <cmath>
@@ -43,7 +44,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const nlohmann::js
                                                               std::vector<std::string>& pErrors) {
     const size_t errorsBefore = pErrors.size();
     auto fail = [&](const std::string& pContext, const std::string& pProblem) {
-        pErrors.push_back(pWhere + ": " + pContext + ": " + pProblem);
+        pErrors.push_back(Shortened(pWhere) + ": " + Shortened(pContext, 150) + ": " +
+                          Shortened(pProblem, 150));
     };
     if (!pJson.is_object() || !pJson.contains("layers") || !pJson["layers"].is_array()) {
         pErrors.push_back(pWhere + ": a controller is an object with a \"layers\" list");

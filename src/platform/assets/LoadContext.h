@@ -4,11 +4,16 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rk {
 
 class GameObject;
+
+/// pText itself, or for a long text its first and last pKeep bytes around "..." (never inside a UTF-8
+/// character): names and keys come from the file and can be any length.
+std::string Shortened(std::string_view pText, size_t pKeep = 60);
 
 /// Where a value being read comes from; every content error message names these.
 struct LoadLocation {
@@ -27,7 +32,7 @@ struct CompileContext {
     std::vector<std::string> Errors;
 
     /// Records an error at the current location.
-    void Fail(const std::string& pProblem) { Errors.push_back(Where.Describe() + pProblem); }
+    void Fail(const std::string& pProblem) { Errors.push_back(Where.Describe() + Shortened(pProblem, 150)); }
     bool Ok() const { return Errors.empty(); }
 };
 

@@ -525,8 +525,14 @@ void InstallContentLoaders() {
     if (auto file = Resources::FindFile("Scenes/Build", {".json"})) {
         auto json = ReadContentJson(*file, "Scenes/Build");
         if (json && json->is_object() && json->contains("scenes") && (*json)["scenes"].is_array()) {
-            for (const auto& name : (*json)["scenes"])
-                if (name.is_string()) scenes.push_back(name.get<std::string>());
+            const auto& names = (*json)["scenes"];
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (names[i].is_string())
+                    scenes.push_back(names[i].get<std::string>());
+                else
+                    Log::Errorf("Scenes/Build: field 'scenes[{}]', expected a scene name, got {}", i,
+                                JsonKind(names[i]));
+            }
         } else if (json) {
             Log::Error("Scenes/Build: expected {\"scenes\": [\"Name\", ...]}");
         }

@@ -10,23 +10,18 @@
 
 namespace rk {
 
-namespace {
-
 // Names come from the file and can be any length; a message quotes the start and the end of a long one.
-std::string Shortened(const std::string& pText) {
-    constexpr size_t KEEP = 60;
-    if (pText.size() <= 2 * KEEP + 3) return pText;
-    size_t head = KEEP;
-    size_t tail = pText.size() - KEEP;
+std::string Shortened(std::string_view pText, size_t pKeep) {
+    if (pText.size() <= 2 * pKeep + 3) return std::string(pText);
+    size_t head = pKeep;
+    size_t tail = pText.size() - pKeep;
     // Cut only between UTF-8 characters.
     while (head > 0 && (static_cast<unsigned char>(pText[head]) & 0xC0) == 0x80)
         --head;
     while (tail < pText.size() && (static_cast<unsigned char>(pText[tail]) & 0xC0) == 0x80)
         ++tail;
-    return pText.substr(0, head) + "..." + pText.substr(tail);
+    return std::string(pText.substr(0, head)) + "..." + std::string(pText.substr(tail));
 }
-
-} // namespace
 
 std::string LoadLocation::Describe() const {
     std::string out = File.empty() ? std::string("<content>") : Shortened(File);
@@ -268,7 +263,8 @@ GameObject* ResolvePath(const std::string& pPath, ResolveContext& pCtx, const st
         if (current == nullptr) break;
     }
     if (current == nullptr || aboveRoots) {
-        pCtx.Errors.push_back(pWhere + "the reference '" + pPath + "' names no object of this file");
+        pCtx.Errors.push_back(pWhere + "the reference '" + Shortened(pPath) +
+                              "' names no object of this file");
         return nullptr;
     }
     return current;

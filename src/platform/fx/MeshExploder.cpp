@@ -66,27 +66,29 @@ void MeshExploder::Start() {
 }
 
 bool MeshExploder::Prepare() {
-    if (mPrepared) return true;
-    if (mFailed) return false;
-    mFailed = true;
     const MeshFilter* filter = GetComponent<MeshFilter>();
     if (filter == nullptr || filter->sharedMesh() == nullptr) {
         Log::Errorf("MeshExploder '{}': no MeshFilter with a mesh on the object; nothing to blow apart",
                     name());
         return false;
     }
+    // The cut is kept while the mesh and the scale it was cut at stay the same.
+    const std::shared_ptr<Mesh>& mesh = filter->sharedMesh();
+    const glm::vec3 scale = transform()->lossyScale();
+    if (!mPieces.empty() && mCutMesh.lock() == mesh && mCutScale == scale) return true;
+    if (FragmentCount < 1 || FragmentCount > VoronoiShatter::MAX_FRAGMENTS)
+        Log::Errorf("MeshExploder '{}': FragmentCount {} is outside 1..{}; it is clamped", name(),
+                    FragmentCount, VoronoiShatter::MAX_FRAGMENTS);
     const uint32_t seed = Seed != 0 ? Seed : RandomStream::SeedFromRun();
     mRandom.Seed(seed);
     std::string error;
-    mPieces = VoronoiShatter::Cut(*filter->sharedMesh(), transform()->lossyScale(), FragmentCount, seed,
-                                  error, CONVEX_DISTANCE_MARGIN);
+    mPieces = VoronoiShatter::Cut(*mesh, scale, FragmentCount, seed, error, CONVEX_DISTANCE_MARGIN);
     if (mPieces.empty()) {
-        Log::Errorf("MeshExploder '{}': mesh '{}' cannot be cut: {}", name(), filter->sharedMesh()->name,
-                    error);
+        Log::Errorf("MeshExploder '{}': mesh '{}' cannot be cut: {}", name(), mesh->name, error);
         return false;
     }
-    mFailed = false;
-    mPrepared = true;
+    mCutMesh = mesh;
+    mCutScale = scale;
     return true;
 }
 

@@ -18,7 +18,8 @@ class GameObject;
 /// On Explode, hides the MeshRenderer of its object and puts in its place the convex pieces of its
 /// mesh, flying outward from the mesh's centre and spinning, under a root at the scene's top that
 /// is destroyed Lifetime seconds later (game time). The pieces shrink away over their last quarter.
-/// The mesh is cut once, at Start (or at the first Explode), and every explosion reuses the cut.
+/// The mesh is cut at Start (or at the first Explode), and explosions reuse the cut until the mesh
+/// or the object's scale changes.
 class MeshExploder final : public Behaviour {
 public:
     /// Number of pieces (1 to VoronoiShatter::MAX_FRAGMENTS).
@@ -42,7 +43,8 @@ public:
     /// Blows the visual apart now; returns the root of the pieces, or null (after logging) when
     /// the object has no mesh that can be cut.
     GameObject* Explode();
-    /// Cuts the mesh ahead of the first explosion; false when it cannot be cut.
+    /// Cuts the mesh ahead of the explosion (again only if it or the scale changed); false, after
+    /// logging why, when it cannot be cut.
     bool Prepare();
 
 protected:
@@ -51,8 +53,8 @@ protected:
 private:
     std::vector<MeshFragment> mPieces;
     RandomStream mRandom;
-    bool mPrepared = false;
-    bool mFailed = false;
+    std::weak_ptr<const Mesh> mCutMesh;
+    glm::vec3 mCutScale{1.f};
 };
 
 } // namespace rk

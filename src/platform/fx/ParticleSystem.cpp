@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace rk {
@@ -59,7 +60,7 @@ void SortKeys(std::vector<Key>& pKeys) {
 void ParticleSystem::SetMaxParticles(int pCount) {
     const int clamped = std::clamp(pCount, 0, MAX_POOL);
     if (clamped != pCount)
-        Log::Errorf("ParticleSystem '{}': maxParticles {} is outside 0..{}; {} is used", name(), pCount,
+        Log::Errorf("ParticleSystem '{}': MaxParticles {} is outside 0..{}; {} is used", name(), pCount,
                     MAX_POOL, clamped);
     mMaxParticles = clamped;
     if (IsAwake()) {
@@ -96,6 +97,8 @@ void ParticleSystem::Play(bool pWithChildren) {
     }
     if (mEmitting) return;
     if (Seed != 0) mRandom.Seed(Seed);
+    mLastPosition = transform()->position();
+    mLastRotation = transform()->rotation();
     mTime = 0.f;
     mRateCarry = 0.f;
     mPlaying = true;
@@ -136,6 +139,19 @@ glm::mat4 ParticleSystem::RenderMatrix() const {
     if (SimulationSpace == ParticleSpace::World) return glm::mat4(1.f);
     const Transform* t = transform();
     return glm::translate(glm::mat4(1.f), t->position()) * glm::mat4_cast(t->rotation());
+}
+
+Bounds ParticleSystem::bounds() const {
+    if (mCount == 0) return {transform()->position(), glm::vec3(0.f)};
+    const glm::mat4 toWorld = RenderMatrix();
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const Particle& p : particles()) {
+        const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.Position, 1.f));
+        const glm::vec3 half(std::abs(p.Size) * 0.5f);
+        lo = glm::min(lo, at - half);
+        hi = glm::max(hi, at + half);
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
 void ParticleSystem::Update() {
@@ -188,9 +204,10 @@ void ParticleSystem::Simulate(float pDeltaTime) {
         mRateCarry += std::max(0.f, RateOverTime) * emitted;
         const float whole = std::floor(mRateCarry);
         mRateCarry -= whole;
-        EmitCount(static_cast<int>(whole));
+        EmitCount(static_cast<int>(whole), emitted);
     }
-
+    mLastPosition = transform()->position();
+    mLastRotation = transform()->rotation();
     FinishWhenEmpty();
 }
 
@@ -208,13 +225,13 @@ float ParticleSystem::Draw(const FloatRange& pRange) {
     return pRange.Min == pRange.Max ? pRange.Min : mRandom.Range(pRange.Min, pRange.Max);
 }
 
-void ParticleSystem::EmitCount(int pCount) {
+void ParticleSystem::EmitCount(int pCount, float pSpread) {
     const int count = std::min(std::max(0, pCount), mMaxParticles - mCount);
     if (count <= 0) return;
     const Transform* t = transform();
-    const glm::quat rotation =
-        SimulationSpace == ParticleSpace::World ? t->rotation() : glm::quat(1, 0, 0, 0);
-    const glm::vec3 origin = SimulationSpace == ParticleSpace::World ? t->position() : glm::vec3(0.f);
+    const bool world = SimulationSpace == ParticleSpace::World;
+    const glm::quat rotation = world ? t->rotation() : glm::quat(1, 0, 0, 0);
+    const glm::vec3 origin = world ? t->position() : glm::vec3(0.f);
     const float coneAngle = glm::radians(std::clamp(ShapeAngle, 0.f, 180.f));
     const float sizeAtBirth = EvaluateCurve(SizeOverLifetime, 0.f, 1.f);
     const Color tintAtBirth = Multiply(StartColor, EvaluateCurve(ColorOverLifetime, 0.f, Color::White()));
@@ -246,10 +263,21 @@ void ParticleSystem::EmitCount(int pCount) {
                        ShapeBoxSize;
             break;
         }
+        // Particles of a batch that stands for pSpread seconds are born along it, each at the
+        // emitter's pose of its moment and already that much older: a moving emitter leaves an
+        // even trail instead of one clump per frame.
+        const float f = static_cast<float>(n + 1) / static_cast<float>(count);
+        const float age = pSpread * (1.f - f);
+        glm::vec3 at = origin;
+        glm::quat turn = rotation;
+        if (world && pSpread > 0.f) {
+            at = mLastPosition + (origin - mLastPosition) * f;
+            turn = glm::slerp(mLastRotation, rotation, f);
+        }
         Particle& p = mParticles[static_cast<size_t>(mCount++)];
-        p.Position = origin + rotation * position;
-        p.Velocity = rotation * direction * Draw(StartSpeed);
-        p.Age = 0.f;
+        p.Velocity = turn * direction * Draw(StartSpeed);
+        p.Position = at + turn * position + p.Velocity * age;
+        p.Age = age;
         p.Lifetime = std::max(Draw(StartLifetime), 1e-4f);
         p.StartSize = Draw(StartSize);
         p.Size = p.StartSize * sizeAtBirth;

@@ -6,7 +6,9 @@
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/fx/RandomStream.h"
+#include "platform/physics/Bounds.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
@@ -169,6 +171,8 @@ public:
     std::span<const Particle> particles() const { return {mParticles.data(), static_cast<size_t>(mCount)}; }
     /// From simulation space to the world: the emitter's pose for local space, identity for world.
     glm::mat4 RenderMatrix() const;
+    /// The world box around the live particles and their sizes (empty at the emitter without any).
+    Bounds bounds() const;
 
     /// Advances the system by pDeltaTime seconds (the frame update calls this with its own clock).
     void Simulate(float pDeltaTime);
@@ -180,8 +184,8 @@ protected:
     void Update() override;
 
 private:
-    /// Emits pCount particles from the emitter's current pose (bounded by the free pool).
-    void EmitCount(int pCount);
+    /// Emits pCount particles (bounded by the free pool), born evenly over the last pSpread seconds.
+    void EmitCount(int pCount, float pSpread = 0.f);
     /// Fires the bursts whose times fall in [pFrom, pTo) of the current cycle.
     void EmitBurstsBetween(float pFrom, float pTo);
     float Draw(const FloatRange& pRange);
@@ -190,6 +194,9 @@ private:
 
     std::vector<Particle> mParticles;
     RandomStream mRandom;
+    /// The emitter's world pose at the end of the last update, where a frame's emission starts.
+    glm::vec3 mLastPosition{0.f};
+    glm::quat mLastRotation{1.f, 0.f, 0.f, 0.f};
     int mMaxParticles = 1000;
     int mCount = 0;
     float mTime = 0.f;

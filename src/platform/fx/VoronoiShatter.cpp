@@ -88,17 +88,28 @@ bool BuildHull(const std::vector<DVec>& pPoints, std::vector<Face>& pFaces, doub
     btConvexHullComputer hull;
     hull.compute(&pPoints[0].x, static_cast<int>(sizeof(DVec)), static_cast<int>(pPoints.size()), 0.0, 0.0);
     if (hull.vertices.size() < 4 || hull.faces.size() < 4) return false;
+    // The hull's corners are read back from the input: the computer works on a snapped integer grid
+    // and its own coordinates came out up to a few parts in ten thousand off, enough to leave the
+    // mesh's real surface outside every cell.
+    std::vector<DVec> corners;
+    corners.reserve(static_cast<size_t>(hull.vertices.size()));
+    for (int i = 0; i < hull.vertices.size(); ++i) {
+        const int original = i < hull.original_vertex_index.size() ? hull.original_vertex_index[i] : -1;
+        const btVector3& v = hull.vertices[i];
+        corners.push_back(original >= 0 && original < static_cast<int>(pPoints.size())
+                              ? pPoints[static_cast<size_t>(original)]
+                              : DVec(v.x(), v.y(), v.z()));
+    }
     DVec middle(0.0);
-    for (int i = 0; i < hull.vertices.size(); ++i)
-        middle += DVec(hull.vertices[i].x(), hull.vertices[i].y(), hull.vertices[i].z());
-    middle /= static_cast<double>(hull.vertices.size());
+    for (const DVec& c : corners)
+        middle += c;
+    middle /= static_cast<double>(corners.size());
     for (int f = 0; f < hull.faces.size(); ++f) {
         Face face;
         const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
         const btConvexHullComputer::Edge* e = first;
         do {
-            const btVector3& v = hull.vertices[e->getSourceVertex()];
-            face.Points.emplace_back(v.x(), v.y(), v.z());
+            face.Points.push_back(corners[static_cast<size_t>(e->getSourceVertex())]);
             e = e->getNextEdgeOfFace();
         } while (e != first && face.Points.size() <= static_cast<size_t>(hull.edges.size()));
         if (face.Points.size() < 3) continue;

@@ -50,7 +50,7 @@ TEST(ContentJsonTest, EveryParserFailureIsAnErrorNamingFileObjectAndField) {
         std::string error;
         EXPECT_FALSE(ParseContentJson(c.Text, "Cfg", error).has_value());
         EXPECT_TRUE(ContainsAll(error, c.Fragments)) << error;
-        EXPECT_LT(error.size(), 600u) << "an error line quotes a bounded excerpt";
+        EXPECT_LT(error.size(), 1000u) << "an error line quotes a bounded excerpt";
     }
     // The limit itself is allowed, so real content is never refused for its depth.
     std::string error;
@@ -75,6 +75,15 @@ TEST(ContentJsonTest, ExcerptsStayShortAndValid) {
     const std::string text = JsonExcerpt(nlohmann::json(wide));
     EXPECT_NO_THROW(static_cast<void>(nlohmann::json(text).dump()));
     EXPECT_LE(text.size(), MAX_JSON_EXCERPT + 3);
+    // However deep a value built in code is, quoting it stops at the excerpt's length, and dropping it
+    // does not recurse either.
+    {
+        nlohmann::json deep = nlohmann::json::array();
+        nlohmann::json* inner = &deep;
+        for (int i = 0; i < 100000; ++i)
+            inner = &inner->emplace_back(nlohmann::json::array());
+        EXPECT_EQ(JsonExcerpt(deep), std::string(MAX_JSON_EXCERPT, '[') + "...");
+    }
 }
 
 /// A content folder the test writes, with the loaders installed over it.
@@ -108,11 +117,20 @@ TEST_F(ContentLimitsTest, DeepOrOverflowingFilesFailTheirLoadInsteadOfTheProcess
                   std::to_string(i + 1) + R"("}]})");
     Write("Prefabs/Chain40.json", R"({"name": "End"})");
     Write("Scenes/Build.json", R"({"scenes": ["Deep", 1e999]})");
+    // Keys and names of any length, each quoted in an error line.
+    const std::string huge(100000, 'x');
+    Write("Prefabs/Long.json", R"({"name": ")" + huge + R"(", "components": [{"type": ")" + huge +
+                                   R"("}, {"type": "Probe", ")" + huge + R"(": 1, "Peer": ")" + huge +
+                                   R"("}], ")" + huge + R"(": 2})");
 
     LogCapture log;
     InstallContentLoaders();
     EXPECT_TRUE(SceneManager::BuildScenes().empty());
     EXPECT_TRUE(HasErrorWith(log, {"Scenes/Build", "field 'scenes[1]'", "does not fit"}));
+    Write("Scenes/Build.json", R"({"scenes": ["Deep", 7]})");
+    InstallContentLoaders();
+    EXPECT_EQ(SceneManager::BuildScenes(), (Strings{"Deep"}));
+    EXPECT_TRUE(HasErrorWith(log, {"Scenes/Build", "field 'scenes[1]'", "expected a scene name"}));
 
     EXPECT_FALSE(mEngine->LoadSceneImmediate("Deep"));
     EXPECT_TRUE(HasErrorWith(log, {"Scenes/Deep", "object 'c/c/c", "nest deeper than 256 levels"}));
@@ -121,8 +139,11 @@ TEST_F(ContentLimitsTest, DeepOrOverflowingFilesFailTheirLoadInsteadOfTheProcess
     EXPECT_EQ(Load("Prefabs/Chain0"), nullptr);
     EXPECT_TRUE(HasErrorWith(log, {"Prefabs/Chain16", "templates nest deeper than 16 levels"}));
     EXPECT_NE(Load("Prefabs/Chain30"), nullptr) << "a shorter chain of the same files loads";
+    EXPECT_EQ(Load("Prefabs/Long"), nullptr);
+    EXPECT_TRUE(HasErrorWith(log, {"Prefabs/Long", "unknown component type 'xxx", "xxx...xxx"}));
+    EXPECT_TRUE(HasErrorWith(log, {"Prefabs/Long", "component 'Probe'", "has no field 'xxx"}));
     for (const std::string& line : log.Texts(LogLevel::Error))
-        EXPECT_LT(line.size(), 600u) << line.substr(0, 200);
+        EXPECT_LT(line.size(), 1000u) << line.substr(0, 200);
     EXPECT_EQ(RootCount(), 0);
 }
 

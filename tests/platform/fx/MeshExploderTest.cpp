@@ -83,6 +83,23 @@ TEST_F(MeshExploderTest, TheRunSeedFixesTheFlight) {
     EXPECT_NE(flight(8), flight(9));
 }
 
+TEST_F(MeshExploderTest, TheCutIsReusedUntilTheMeshChanges) {
+    MeshExploder* exploder = MakeBomb(glm::vec3(0.f));
+    auto firstMesh = [](const GameObject* pRoot) {
+        return pRoot->transform()->GetChild(0)->gameObject()->GetComponent<MeshFilter>()->sharedMesh();
+    };
+    const auto first = firstMesh(exploder->Explode());
+    EXPECT_EQ(firstMesh(exploder->Explode()), first) << "a second explosion reuses the cut";
+    exploder->GetComponent<MeshFilter>()->SetSharedMesh(Primitives::Box());
+    GameObject* root = exploder->Explode();
+    EXPECT_NE(firstMesh(root), first);
+    float volume = 0.f;
+    for (int i = 0; i < root->transform()->childCount(); ++i)
+        volume += VoronoiShatter::Volume(
+            *root->transform()->GetChild(i)->gameObject()->GetComponent<MeshFilter>()->sharedMesh());
+    EXPECT_NEAR(volume, 0.8f * 0.8f * 0.8f, 0.005f) << "pieces of the box, not of the ball";
+}
+
 TEST_F(MeshExploderTest, NothingToBlowApartLogsAndReturnsNull) {
     GameObject* go = GameObject::Create("NoMesh");
     auto* exploder = go->AddComponent<MeshExploder>();

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rk::test {
@@ -232,6 +233,32 @@ TEST_F(ParticleSystemTest, WorldParticlesStayLocalParticlesFollow) {
     };
     EXPECT_LT(glm::distance(worldPos(world), glm::vec3(1.f, 2.f, 3.f)), 1e-5f);
     EXPECT_LT(glm::distance(worldPos(local), glm::vec3(5.f, 0.f, 0.f)), 1e-5f);
+    // The box a renderer culls with surrounds the particle where it is drawn.
+    EXPECT_LT(glm::distance(world->bounds().center, glm::vec3(1.f, 2.f, 3.f)), 1e-5f);
+    EXPECT_LT(glm::distance(local->bounds().center, glm::vec3(5.f, 0.f, 0.f)), 1e-5f);
+    EXPECT_FLOAT_EQ(local->bounds().extents.x, local->particles()[0].Size * 0.5f);
+}
+
+TEST_F(ParticleSystemTest, MovingEmitterLeavesAnEvenTrail) {
+    ParticleSystem* ps = MakeSystem();
+    ps->SimulationSpace = ParticleSpace::World;
+    ps->Shape = ParticleShape::Point;
+    ps->StartSpeed = {0.f, 0.f};
+    ps->RateOverTime = 600.f; // ten a frame
+    Frames(1);
+    ps->Clear();
+    for (int i = 1; i <= 6; ++i) {
+        ps->transform()->SetPosition({static_cast<float>(i), 0.f, 0.f});
+        Frames(1);
+    }
+    std::vector<float> xs;
+    for (const Particle& p : ps->particles())
+        xs.push_back(p.Position.x);
+    ASSERT_EQ(xs.size(), 60u);
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 1; i < xs.size(); ++i)
+        EXPECT_NEAR(xs[i] - xs[i - 1], 0.1f, 1e-3f) << "a particle every tenth of a metre";
+    EXPECT_NEAR(xs.back(), 6.f, 1e-4f);
 }
 
 TEST_F(ParticleSystemTest, UnscaledSystemRunsThroughPausedTime) {

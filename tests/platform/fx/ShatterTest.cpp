@@ -1,6 +1,7 @@
 #include "FxFixture.h"
 
 #include "platform/fx/MeshShatter.h"
+#include "platform/fx/RandomStream.h"
 #include "platform/fx/VoronoiShatter.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -72,7 +73,7 @@ TEST(VoronoiShatterTest, PiecesFillTheMeshExactlyAndStayInsideIt) {
         ASSERT_EQ(static_cast<int>(pieces.size()), c.Count) << error;
         const double sourceVolume =
             std::abs(EnclosedVolume(*c.Source)) * std::abs(c.Scale.x * c.Scale.y * c.Scale.z);
-        EXPECT_NEAR(VoronoiShatter::Volume(*c.Source, c.Scale), sourceVolume, sourceVolume * 2e-3);
+        EXPECT_NEAR(VoronoiShatter::Volume(*c.Source, c.Scale), sourceVolume, sourceVolume * 1e-5);
         double cells = 0.0, surfaces = 0.0;
         const glm::vec3 half = c.Source->bounds.extents * glm::abs(c.Scale);
         for (const MeshFragment& piece : pieces) {
@@ -91,6 +92,30 @@ TEST(VoronoiShatterTest, PiecesFillTheMeshExactlyAndStayInsideIt) {
         }
         EXPECT_NEAR(cells, sourceVolume, sourceVolume * 0.01);
         EXPECT_NEAR(surfaces, sourceVolume, sourceVolume * 0.01) << "the pieces' surfaces must be closed";
+    }
+}
+
+TEST(VoronoiShatterTest, ManyRandomCutsConserveVolume) {
+    // Odd shapes and many pieces: thin slivers and near-coincident planes must neither lose volume
+    // nor produce a broken mesh.
+    RandomStream random(2024u);
+    const std::shared_ptr<Mesh> shapes[] = {Primitives::Box(), Primitives::Sphere(0.5f, 12, 8),
+                                            Primitives::Cylinder(0.5f, 2.f, 9), Primitives::Capsule()};
+    for (int round = 0; round < 40; ++round) {
+        const Mesh& source = *shapes[round % 4];
+        const glm::vec3 scale(random.Range(0.05f, 4.f), random.Range(0.05f, 4.f), random.Range(0.05f, 4.f));
+        const int count = 1 + static_cast<int>(random.NextUInt() % 60u);
+        std::string error;
+        const auto pieces = VoronoiShatter::Cut(source, scale, count, random.NextUInt(), error, 0.04f);
+        ASSERT_EQ(static_cast<int>(pieces.size()), count) << "round " << round << ": " << error;
+        double total = 0.0;
+        for (const MeshFragment& piece : pieces) {
+            total += std::abs(EnclosedVolume(*piece.Geometry, piece.Center));
+            ASSERT_TRUE(piece.Geometry->Validate().empty()) << "round " << round;
+            ASSERT_GE(piece.HullPoints.size(), 4u) << "round " << round;
+        }
+        const double whole = VoronoiShatter::Volume(source, scale);
+        EXPECT_NEAR(total, whole, whole * 0.01) << "round " << round << ", " << count << " pieces";
     }
 }
 
