@@ -98,9 +98,11 @@ Room BuildRoom(rk::Engine& pEngine) {
     rk::GameObject* breakables = rk::GameObject::Create("BreakableRoot");
     Spawn("Prefabs/Props/Wall", {-6, 0, -10})->transform()->SetParent(breakables->transform(), true);
     Spawn("Prefabs/Props/Pot", {6, 0, -10})->transform()->SetParent(breakables->transform(), true);
-    BreakableUnit::ShatterAll(breakables->transform());
-    for (BreakableUnit* unit : breakables->GetComponentsInChildren<BreakableUnit>())
+    for (BreakableUnit* unit : breakables->GetComponentsInChildren<BreakableUnit>()) {
+        unit->Fragment();
+        unit->AttachRigid();
         unit->Crumble(true);
+    }
     Spawn("Prefabs/Props/Bomb", {0, 0, -6})->GetComponent<Bomb>()->Explode();
     for (int i = 0; i < WARM_FRAMES; ++i)
         pEngine.StepFrame(STEP);

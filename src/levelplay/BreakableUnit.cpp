@@ -23,15 +23,6 @@ void BreakableUnit::Awake() {
     }
 }
 
-void BreakableUnit::ShatterAll(rk::Transform* pRoot) {
-    if (pRoot == nullptr) return;
-    for (BreakableUnit* unit : pRoot->gameObject()->GetComponentsInChildren<BreakableUnit>()) {
-        if (!unit->NeedShatter || !unit->isActiveAndEnabled()) continue;
-        unit->Fragment();
-        unit->AttachRigid();
-    }
-}
-
 void BreakableUnit::Fragment() {
     for (rk::MeshShatter* shatter : gameObject()->GetComponentsInChildren<rk::MeshShatter>()) {
         shatter->InteriorMaterial = BreakUnitMat;

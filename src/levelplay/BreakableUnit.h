@@ -46,9 +46,6 @@ public:
     void Crumble(bool pExplode = false);
     /// True once the piece has crumbled.
     bool HasCrumbled() const { return mCrumbled; }
-    /// Fragments and rigs every active NeedShatter piece on pRoot or below it, depth first (the
-    /// map's level start).
-    static void ShatterAll(rk::Transform* pRoot);
 
     void OnTriggerEnter(rk::Collider* pOther) override;
 

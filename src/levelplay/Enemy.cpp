@@ -92,7 +92,9 @@ void Enemy::InitDollBodies() {
             continue;
         auto* attr = body->gameObject()->AddComponent<HittableAttr>();
         auto* detector = body->gameObject()->AddComponent<HitMapDetector>();
-        detector->DelHit = [this](bool pIsWater) { OnHitMap(pIsWater); };
+        detector->DelHit = [self = rk::Ref<Enemy>(this)](bool pIsWater) {
+            if (Enemy* enemy = self.Get()) enemy->OnHitMap(pIsWater);
+        };
         mHAttrList->emplace_back(attr);
         mHMDList->emplace_back(detector);
     }

@@ -36,6 +36,11 @@ protected:
         unit->CrumbleSound = SoundType::Crumble_Pot;
         return unit;
     }
+    /// What the map does at level start for a piece marked NeedShatter.
+    static void Prepare(BreakableUnit* pUnit) {
+        pUnit->Fragment();
+        pUnit->AttachRigid();
+    }
     static std::vector<rk::Rigidbody*> Fragments(BreakableUnit* pUnit) {
         std::vector<rk::Rigidbody*> out;
         for (rk::RigidDemolition* rigid : pUnit->GetComponentsInChildren<rk::RigidDemolition>())
@@ -63,9 +68,7 @@ protected:
 // colliders and obstacle off, the fragments fall and come to rest on the floor, asleep.
 TEST_F(BreakableTest, ACutPieceCrumblesIntoFragmentsThatFallAndSleep) {
     BreakableUnit* unit = MakeCrate({0, 0, 0});
-    BreakableUnit::ShatterAll(mFloor->transform());
-    EXPECT_TRUE(unit->RBodies().empty()) << "only pieces under the given root are cut";
-    BreakableUnit::ShatterAll(unit->transform());
+    Prepare(unit);
     ASSERT_EQ(unit->RBodies().size(), 1u) << "the fragment root, rigged as a mesh root";
     EXPECT_EQ(unit->RBodies()[0]->ObjectType, rk::RigidObjectType::MeshRoot);
     EXPECT_EQ(unit->RBodies()[0]->SimulationType, rk::RigidSimulationType::Sleeping);
@@ -131,14 +134,14 @@ TEST_F(BreakableTest, TriggerRules) {
 // passes over them; a piece whose own object is going away starts nothing.
 TEST_F(BreakableTest, CrumblingNeverTouchesDestroyedObjects) {
     BreakableUnit* unit = MakeCrate({0, 0, 0});
-    BreakableUnit::ShatterAll(unit->transform());
+    Prepare(unit);
     rk::Object::DestroyImmediate(unit->RBodies()[0]->gameObject());
     unit->Crumble();
     EXPECT_TRUE(unit->HasCrumbled());
     RunGame(0.1f);
 
     BreakableUnit* leaving = MakeCrate({3, 0, 0});
-    BreakableUnit::ShatterAll(leaving->transform());
+    Prepare(leaving);
     rk::Object::Destroy(leaving->gameObject());
     leaving->Crumble();
     EXPECT_FALSE(leaving->HasCrumbled());
@@ -155,11 +158,8 @@ TEST_F(BreakableTest, ShippedPiecesCrumbleIntoTheirFragments) {
     const Case cases[] = {{"Prefabs/Props/WoodBox", 6}, {"Prefabs/Props/Pot", 8}, {"Prefabs/Props/Wall", 16}};
     for (const Case& c : cases) {
         Restart();
-        rk::GameObject* root = rk::GameObject::Create("BreakableRoot");
-        rk::GameObject* go = Spawn(c.Path, {0, 0, 0});
-        go->transform()->SetParent(root->transform(), true);
-        auto* unit = go->GetComponent<BreakableUnit>();
-        BreakableUnit::ShatterAll(root->transform());
+        auto* unit = Spawn(c.Path, {0, 0, 0})->GetComponent<BreakableUnit>();
+        if (unit->NeedShatter) Prepare(unit);
         RunGame(0.2f);
         EXPECT_TRUE(Fragments(unit).empty()) << c.Path;
         Visitor({0, 0.5f, -2.f}, 8.f, 0, "Untagged");

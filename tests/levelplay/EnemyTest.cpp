@@ -236,6 +236,27 @@ TEST_F(EnemyTest, KickedRagdollFliesLandsAndKnocksAnotherOver) {
     EXPECT_EQ(first->mBloodTrans->gameObject()->children().size(), 1u);
 }
 
+// The same throw at a boss: flying ragdoll parts (enemy layer) never hurt a boss.
+TEST_F(EnemyTest, KickedRagdollBouncesOffABoss) {
+    Enemy* first = SpawnEnemy({0, 0, 0});
+    Enemy* boss = SpawnEnemy({0, 0, 2.5f}, "Prefabs/Enemies/Boss");
+    mEngine->StepFrame();
+    first->Kicked(Kicker(first));
+    const bool touched = RunUntil(
+        [&]() {
+            for (rk::Rigidbody* body : first->DollBodies()) {
+                const glm::vec3 p = body->transform()->position();
+                if (glm::distance(boss->Col()->ClosestPoint(p), p) < 0.25f) return true;
+            }
+            return false;
+        },
+        2.f);
+    EXPECT_TRUE(touched) << "the ragdoll reached the boss";
+    RunGame(1.f);
+    EXPECT_EQ(boss->EnemyHP, 2);
+    EXPECT_TRUE(boss->IsAvailable());
+}
+
 // Landing detection starts 0.2 s after death: a body dropped onto the floor at once reports
 // nothing for its first touch, then the first contact after the delay reports exactly once; water
 // first and the map afterwards report true then false.
