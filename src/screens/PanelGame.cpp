@@ -38,7 +38,7 @@ void PanelGame::StartGame() {
         if (BossWanted* boss = mBoss.Get())
             boss->StartHunting(mRectBoss.Get());
         else
-            rk::Log::Errorf("PanelGame: level {} is a boss level but the main screen has no poster", level);
+            rk::Log::Warningf("PanelGame: level {} is a boss level but the main screen has no poster", level);
     }
     Zorbel::ZRBSDKManager::Instance()->LevelStart(level);
 }

@@ -16,11 +16,9 @@
 
 void PanelMain::Awake() {
     mLevelSpots.clear();
+    // A main screen without a level path (a bare test screen) simply shows none.
     rk::Transform* spots = mConSpots.Get();
-    if (spots == nullptr) {
-        rk::Log::Errorf("PanelMain '{}': mConSpots is not set", name());
-        return;
-    }
+    if (spots == nullptr) return;
     mLevelSpots.reserve(static_cast<size_t>(spots->childCount()));
     for (int i = 0; i < spots->childCount(); ++i)
         mLevelSpots.emplace_back(spots->GetChild(i)->GetComponent<LevelSpot>());

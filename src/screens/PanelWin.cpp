@@ -54,6 +54,7 @@ void PanelWin::OnOpen() {
 }
 
 void PanelWin::SetLegImg(int pRoleID) {
+    if (mImgNewLegBar == nullptr && mImgNewLegBG == nullptr && mImgRandom == nullptr) return;
     ResourceManager* cache = ResourceManager::Instance();
     const std::string bar = std::string(ConstStr::PATH_LEG_PROGRESS) + ConstFunc::LegBarNameOfID(pRoleID);
     const std::string bg = std::string(ConstStr::PATH_LEG_PROGRESS) + ConstFunc::LegBgNameOfID(pRoleID);

@@ -58,16 +58,23 @@ enum class CallArgKind { None, Int, Float, String, Bool };
 
 /// One argument of a content-bound call: a constant from the file or the event's own value.
 struct CallArg {
+    /// Which of the values below the call passes.
     CallArgKind Kind = CallArgKind::None;
+    /// The value of an int argument.
     int64_t Int = 0;
+    /// The value of a float argument.
     double Float = 0;
+    /// The value of a string argument.
     std::string String;
+    /// The value of a bool argument.
     bool Bool = false;
 };
 
 /// A method of a component type that content may bind to an event (a button's click).
 struct MethodInfo {
+    /// The name content calls it by.
     std::string Name;
+    /// The kind of its one argument, or None.
     CallArgKind Arg = CallArgKind::None;
     /// Calls the method on a component of the type (or a derived one); ignores other components.
     std::function<void(Component*, const CallArg&)> Call;
@@ -76,8 +83,11 @@ struct MethodInfo {
 /// The content-callable methods of a component type.
 class MethodTable {
 public:
+    /// The method of that name, or null.
     const MethodInfo* Find(std::string_view pName) const;
+    /// Every method, in registration order.
     const std::vector<MethodInfo>& Methods() const { return mMethods; }
+    /// Adds a method, replacing one of the same name.
     void Add(MethodInfo pInfo);
 
 private:
@@ -95,6 +105,7 @@ struct ComponentType {
     std::function<bool(const Component*)> IsInstance;
     bool IsBehaviour = false;
     FieldTable Fields;
+    /// The methods content may bind to events.
     MethodTable Methods;
 };
 
@@ -196,6 +207,7 @@ bool CompileCalls(const nlohmann::json& pValue, CallArgKind pEventArg, CompileCo
 /// The component a compiled call targets, relative to pCtx.Owner; null (with an error) when missing.
 Component* ResolveCallTarget(const CompiledCall& pCall, ResolveContext& pCtx);
 
+/// How a C++ argument type travels in a CallArg (None for types content cannot pass).
 template <class T>
 struct CallArgOf {
     static constexpr CallArgKind KIND = CallArgKind::None;
