@@ -31,7 +31,8 @@ TEST_F(LevelplayTest, TheShippedGuideLevelsBootIdleAtTheSpawnPoint) {
         if (UI() != nullptr) {
             EXPECT_TRUE(IsOpen<PanelMain>());
         }
-        EXPECT_TRUE(log.Texts(rk::LogLevel::Error).empty()) << log.Texts(rk::LogLevel::Error).front();
+        // The shipped content is complete: not one error line, the screens' included.
+        EXPECT_TRUE(log.Texts(rk::LogLevel::Error).empty()) << First(log.Texts(rk::LogLevel::Error));
     }
 }
 
