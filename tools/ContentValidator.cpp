@@ -7,9 +7,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/PostProcessProfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +53,35 @@ int main(int argc, char** argv) {
                 continue;
             }
             if (rk::GameObject* go = rk::Object::Instantiate(tmpl)) rk::Object::DestroyImmediate(go);
+        }
+    }
+
+    // Render assets: every material, post-processing profile and model file must load.
+    const struct {
+        const char* Folder;
+        std::vector<std::string> Extensions;
+        std::function<bool(const std::string&)> Load;
+    } assets[] = {
+        {"Materials",
+         {".json"},
+         [](const std::string& p) { return rk::Resources::Load<rk::Material>(p) != nullptr; }},
+        {"PostProcessing",
+         {".json"},
+         [](const std::string& p) { return rk::Resources::Load<rk::PostProcessProfile>(p) != nullptr; }},
+        {"Models",
+         {".glb", ".gltf"},
+         [](const std::string& p) { return rk::Resources::Load<rk::Mesh>(p) != nullptr; }},
+    };
+    for (const auto& kind : assets) {
+        if (!fs::is_directory(root / kind.Folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / kind.Folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() ||
+                std::find(kind.Extensions.begin(), kind.Extensions.end(), extension) == kind.Extensions.end())
+                continue;
+            const std::string path = ResourcePath(root, entry.path());
+            ++checked;
+            if (!kind.Load(path)) rk::Log::Errorf("validator: '{}' does not load", path);
         }
     }
 

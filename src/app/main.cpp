@@ -11,6 +11,7 @@
 #include "platform/device/Device.h"
 #include "platform/java/JavaVm.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/RenderSystem.h"
 #include "sdkbridge/ZRBNativeInterface.h"
 #include "sdkbridge/ZRBSDKManager.h"
 #include "sdkbridge/android/ZRBNativeInterfaceAndroid.h"
@@ -154,6 +155,11 @@ int main(int argc, char** argv) {
     std::printf("roomkick: headless, scene '%s', %lld frames, %.2f s game time, %d objects, %.3f s wall\n",
                 scene->name().c_str(), static_cast<long long>(rk::Time::frameCount()), rk::Time::time(),
                 CountObjects(scene) + CountObjects(engine.PersistentScene()), wall);
+    // What the GL backend would have drawn: headless runs build the same render list.
+    const rk::RenderSystem* render = engine.FindSystem<rk::RenderSystem>();
+    std::printf("roomkick: last frame %d draw calls from %zu cameras\n",
+                render != nullptr ? render->renderList().drawCallCount() : 0,
+                render != nullptr ? render->renderList().views().size() : size_t{0});
     if (GameLogic::BootFailed()) {
         std::fprintf(stderr, "roomkick: the level could not be built (see the error lines above)\n");
         return 1;

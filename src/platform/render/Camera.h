@@ -20,9 +20,13 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 /// A rectangle in viewport units (0..1 of the screen, origin lower-left).
 struct ViewportRect {
+    /// Left edge.
     float x = 0.f;
+    /// Bottom edge.
     float y = 0.f;
+    /// Width as a share of the screen's.
     float width = 1.f;
+    /// Height as a share of the screen's.
     float height = 1.f;
     bool operator==(const ViewportRect&) const = default;
 };
@@ -70,7 +74,7 @@ public:
     glm::vec2 pixelSize() const;
     /// Viewport width over height.
     float aspect() const;
-    /// True when it draws objects on pLayer.
+    /// True when it draws objects on pLayer (0..31).
     bool SeesLayer(int pLayer) const {
         return pLayer >= 0 && pLayer < 32 && (cullingMask >> pLayer & 1) != 0;
     }

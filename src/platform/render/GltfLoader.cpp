@@ -6,7 +6,10 @@
 
 #include <tiny_gltf.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
 
 #include <cmath>
 #include <cstring>
@@ -151,7 +154,7 @@ public:
         return mModel.accessors[static_cast<size_t>(pAccessor)].componentType;
     }
 
-    bool Fail(const std::string& pProblem) {
+    bool Fail(const std::string& pProblem) const {
         mError = pProblem;
         return false;
     }
@@ -169,55 +172,98 @@ std::string NodeName(const tinygltf::Model& pModel, int pNode) {
     return name.empty() ? "node" + std::to_string(pNode) : name;
 }
 
-bool ReadSkin(const tinygltf::Model& pModel, int pSkin, Reader& pReader, Mesh& pMesh) {
-    const tinygltf::Skin& skin = pModel.skins[static_cast<size_t>(pSkin)];
-    const size_t nodeCount = pModel.nodes.size();
-    const std::string what = "skin " + std::to_string(pSkin);
-    if (skin.joints.empty()) return pReader.Fail(what + " has no joints");
-    std::vector<int> parent(nodeCount, -1);
-    for (size_t n = 0; n < nodeCount; ++n)
-        for (int child : pModel.nodes[n].children) {
-            if (child < 0 || static_cast<size_t>(child) >= nodeCount ||
-                parent[static_cast<size_t>(child)] != -1 || child == static_cast<int>(n))
-                return pReader.Fail("node " + std::to_string(n) + " has a child that is no tree node");
-            parent[static_cast<size_t>(child)] = static_cast<int>(n);
-        }
-    // Ancestors of a joint, itself first; bounded by the node count so a cycle cannot loop forever.
-    auto chainOf = [&](int pNode, std::vector<int>& pChain) {
-        pChain.clear();
-        for (int n = pNode; n >= 0 && pChain.size() <= nodeCount; n = parent[static_cast<size_t>(n)])
-            pChain.push_back(n);
-        return pChain.size() <= nodeCount;
-    };
-    for (int joint : skin.joints)
-        if (joint < 0 || static_cast<size_t>(joint) >= nodeCount)
-            return pReader.Fail(what + " names joint node " + std::to_string(joint) +
-                                ", which does not exist");
+// The file's node hierarchy, checked to be a forest: every child index exists and has one parent.
+class NodeTree {
+public:
+    /// Deeper than any skeleton or scene a modelling tool exports.
+    static constexpr size_t MAX_DEPTH = 256;
 
-    // The skeleton root: the file's, or the deepest node above (or at) every joint.
-    int root = skin.skeleton;
-    std::vector<int> chain, other;
-    if (root < 0 || static_cast<size_t>(root) >= nodeCount) {
-        if (!chainOf(skin.joints[0], chain)) return pReader.Fail(what + ": the node tree has a cycle");
-        for (int joint : skin.joints) {
-            if (!chainOf(joint, other)) return pReader.Fail(what + ": the node tree has a cycle");
-            std::erase_if(chain,
+    NodeTree(const tinygltf::Model& pModel, Reader& pReader) : mModel(pModel), mReader(pReader) {}
+
+    bool Build() {
+        const size_t count = mModel.nodes.size();
+        mParent.assign(count, -1);
+        for (size_t n = 0; n < count; ++n)
+            for (int child : mModel.nodes[n].children) {
+                if (child < 0 || static_cast<size_t>(child) >= count ||
+                    mParent[static_cast<size_t>(child)] != -1 || child == static_cast<int>(n))
+                    return mReader.Fail("node " + std::to_string(n) + " has a child that is no tree node");
+                mParent[static_cast<size_t>(child)] = static_cast<int>(n);
+            }
+        std::vector<int> chain;
+        for (size_t n = 0; n < count; ++n) {
+            if (!Chain(static_cast<int>(n), chain)) return mReader.Fail("the node tree has a cycle");
+            // Walks over the tree recurse; a hostile file must not be able to exhaust the stack.
+            if (chain.size() > MAX_DEPTH)
+                return mReader.Fail("the node tree is deeper than " + std::to_string(MAX_DEPTH) + " levels");
+        }
+        return true;
+    }
+
+    int Parent(int pNode) const { return mParent[static_cast<size_t>(pNode)]; }
+
+    /// The node and its ancestors, itself first; false on a cycle (bounded by the node count).
+    bool Chain(int pNode, std::vector<int>& pChain) const {
+        pChain.clear();
+        for (int n = pNode; n >= 0 && pChain.size() <= mParent.size(); n = mParent[static_cast<size_t>(n)])
+            pChain.push_back(n);
+        return pChain.size() <= mParent.size();
+    }
+
+    /// The path of names from below pAncestor down to pNode ("" when they are the same; from the top
+    /// of the tree when pAncestor is -1); false when pNode is not below pAncestor.
+    bool PathBelow(int pAncestor, int pNode, std::string& pPath) const {
+        std::vector<int> chain;
+        Chain(pNode, chain);
+        pPath.clear();
+        for (int n : chain) {
+            if (n == pAncestor) return true;
+            pPath = pPath.empty() ? NodeName(mModel, n) : NodeName(mModel, n) + "/" + pPath;
+        }
+        return pAncestor < 0;
+    }
+
+    /// A skin's skeleton root: the file's, or the deepest node above (or at) every joint (-1: none).
+    int SkeletonRoot(const tinygltf::Skin& pSkin) const {
+        if (pSkin.skeleton >= 0 && static_cast<size_t>(pSkin.skeleton) < mParent.size())
+            return pSkin.skeleton;
+        std::vector<int> common, other;
+        Chain(pSkin.joints[0], common);
+        for (int joint : pSkin.joints) {
+            Chain(joint, other);
+            std::erase_if(common,
                           [&](int n) { return std::find(other.begin(), other.end(), n) == other.end(); });
         }
-        root = chain.empty() ? -1 : chain.front();
+        return common.empty() ? -1 : common.front();
     }
+
+    /// Checks a skin's joints exist; false (with the error set) when one does not.
+    bool CheckSkin(int pSkin) const {
+        const tinygltf::Skin& skin = mModel.skins[static_cast<size_t>(pSkin)];
+        const std::string what = "skin " + std::to_string(pSkin);
+        if (skin.joints.empty()) return mReader.Fail(what + " has no joints");
+        for (int joint : skin.joints)
+            if (joint < 0 || static_cast<size_t>(joint) >= mParent.size())
+                return mReader.Fail(what + " names joint node " + std::to_string(joint) +
+                                    ", which does not exist");
+        return true;
+    }
+
+private:
+    const tinygltf::Model& mModel;
+    Reader& mReader;
+    std::vector<int> mParent;
+};
+
+bool ReadSkin(const tinygltf::Model& pModel, int pSkin, Reader& pReader, Mesh& pMesh) {
+    const tinygltf::Skin& skin = pModel.skins[static_cast<size_t>(pSkin)];
+    const std::string what = "skin " + std::to_string(pSkin);
+    NodeTree tree(pModel, pReader);
+    if (!tree.Build() || !tree.CheckSkin(pSkin)) return false;
+    const int root = tree.SkeletonRoot(skin);
     for (int joint : skin.joints) {
-        if (!chainOf(joint, chain)) return pReader.Fail(what + ": the node tree has a cycle");
         std::string path;
-        bool reached = root < 0;
-        for (int n : chain) {
-            if (n == root) {
-                reached = true;
-                break;
-            }
-            path = path.empty() ? NodeName(pModel, n) : NodeName(pModel, n) + "/" + path;
-        }
-        if (!reached)
+        if (!tree.PathBelow(root, joint, path))
             return pReader.Fail(what + ": joint " + NodeName(pModel, joint) + " is not below its skeleton");
         pMesh.bonePaths.push_back(path);
     }
@@ -332,8 +378,10 @@ bool BuildMesh(const tinygltf::Model& pModel, int pMeshIndex, Reader& pReader, M
             const int weights = readInto("WEIGHTS_0", 4, [&](const double* v) {
                 glm::vec4 w(v[0], v[1], v[2], v[3]);
                 const float sum = w.x + w.y + w.z + w.w;
-                // Exporters leave rounding error in the sums; shaders expect exactly one.
-                pMesh.boneWeights.push_back(sum > 0.f && std::isfinite(sum) ? w / sum : w);
+                // Exporters leave rounding error in the sums; shaders expect exactly one. A vertex with
+                // no weight at all would collapse to the origin on the GPU, so it follows its first joint.
+                pMesh.boneWeights.push_back(sum > 0.f && std::isfinite(sum) ? w / sum
+                                                                            : glm::vec4(1, 0, 0, 0));
             });
             if (weights < 0) return false;
             if (joints == 0 || weights == 0) {
@@ -391,32 +439,33 @@ bool BuildMesh(const tinygltf::Model& pModel, int pMeshIndex, Reader& pReader, M
 
 } // namespace
 
-std::shared_ptr<Mesh> LoadMesh(std::string_view pBytes, std::string_view pFile, std::string_view pMeshName,
-                               const std::filesystem::path& pBaseDir, std::string& pError) {
-    const std::string file(pFile);
+namespace {
+
+// Parses the file's JSON and buffers; false with pError naming the file when tinygltf refuses it.
+bool ParseModel(std::string_view pBytes, const std::string& pFile, const std::filesystem::path& pBaseDir,
+                tinygltf::Model& pModel, std::string& pError) {
     if (pBytes.empty()) {
-        pError = file + ": the file is empty";
-        return nullptr;
+        pError = pFile + ": the file is empty";
+        return false;
     }
     if (pBytes.size() > std::numeric_limits<unsigned int>::max()) {
-        pError = file + ": the file is too large";
-        return nullptr;
+        pError = pFile + ": the file is too large";
+        return false;
     }
     tinygltf::TinyGLTF loader;
     FsSandbox sandbox{pBaseDir};
     loader.SetFsCallbacks({SandboxFileExists, SandboxExpand, SandboxRead, SandboxWrite, &sandbox});
     loader.SetImageLoader(SkipImage, nullptr);
-    tinygltf::Model model;
     std::string err, warn;
     const bool binary = pBytes.size() >= 4 && pBytes.substr(0, 4) == "glTF";
     const auto length = static_cast<unsigned int>(pBytes.size());
     const std::string base = pBaseDir.string();
     bool ok = false;
     try {
-        ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn,
+        ok = binary ? loader.LoadBinaryFromMemory(&pModel, &err, &warn,
                                                   reinterpret_cast<const unsigned char*>(pBytes.data()),
                                                   length, base)
-                    : loader.LoadASCIIFromString(&model, &err, &warn, pBytes.data(), length, base);
+                    : loader.LoadASCIIFromString(&pModel, &err, &warn, pBytes.data(), length, base);
     } catch (const std::exception& e) {
         // The parser throws on some malformed JSON values; nothing may escape a load.
         err = e.what();
@@ -425,12 +474,54 @@ std::shared_ptr<Mesh> LoadMesh(std::string_view pBytes, std::string_view pFile, 
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' '))
             err.pop_back();
-        pError = file + ": not a readable glTF file" + (err.empty() ? "" : ": " + err);
-        return nullptr;
+        pError = pFile + ": not a readable glTF file" + (err.empty() ? "" : ": " + err);
     }
+    return ok;
+}
+
+// The name a mesh goes by in resource paths ("Models/Grunt#Body"): its own, or "mesh<N>" when unnamed.
+std::string MeshName(const tinygltf::Model& pModel, size_t pMesh) {
+    const std::string& name = pModel.meshes[pMesh].name;
+    return name.empty() ? "mesh" + std::to_string(pMesh) : name;
+}
+
+// A node's local pose in the left-handed frame: translation and rotation mirrored in Z.
+void NodePose(const tinygltf::Node& pNode, glm::vec3& pPosition, glm::quat& pRotation, glm::vec3& pScale) {
+    glm::mat4 m(1.f);
+    if (pNode.matrix.size() == 16) {
+        for (int k = 0; k < 16; ++k)
+            glm::value_ptr(m)[k] = static_cast<float>(pNode.matrix[static_cast<size_t>(k)]);
+    } else {
+        if (pNode.translation.size() == 3)
+            m = glm::translate(m,
+                               glm::vec3(pNode.translation[0], pNode.translation[1], pNode.translation[2]));
+        if (pNode.rotation.size() == 4)
+            m *= glm::mat4_cast(
+                glm::quat(static_cast<float>(pNode.rotation[3]), static_cast<float>(pNode.rotation[0]),
+                          static_cast<float>(pNode.rotation[1]), static_cast<float>(pNode.rotation[2])));
+        if (pNode.scale.size() == 3)
+            m = glm::scale(m, glm::vec3(pNode.scale[0], pNode.scale[1], pNode.scale[2]));
+    }
+    m = MIRROR_Z * m * MIRROR_Z;
+    glm::vec3 skew;
+    glm::vec4 perspective;
+    if (!glm::decompose(m, pScale, pRotation, pPosition, skew, perspective) || !std::isfinite(pRotation.w)) {
+        pPosition = glm::vec3(m[3]);
+        pRotation = glm::quat(1, 0, 0, 0);
+        pScale = glm::vec3(1.f);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Mesh> LoadMesh(std::string_view pBytes, std::string_view pFile, std::string_view pMeshName,
+                               const std::filesystem::path& pBaseDir, std::string& pError) {
+    const std::string file(pFile);
+    tinygltf::Model model;
+    if (!ParseModel(pBytes, file, pBaseDir, model, pError)) return nullptr;
     int index = -1;
     for (size_t m = 0; m < model.meshes.size(); ++m)
-        if (pMeshName.empty() || model.meshes[m].name == pMeshName) {
+        if (pMeshName.empty() || MeshName(model, m) == pMeshName) {
             index = static_cast<int>(m);
             break;
         }
@@ -448,6 +539,75 @@ std::shared_ptr<Mesh> LoadMesh(std::string_view pBytes, std::string_view pFile, 
         return nullptr;
     }
     return mesh;
+}
+
+nlohmann::json PrefabJson(std::string_view pBytes, std::string_view pFile, std::string_view pResourcePath,
+                          const std::filesystem::path& pBaseDir, std::string& pError) {
+    const std::string file(pFile);
+    tinygltf::Model model;
+    if (!ParseModel(pBytes, file, pBaseDir, model, pError)) return nullptr;
+    std::string problem;
+    Reader reader(model, problem);
+    NodeTree tree(model, reader);
+    if (!tree.Build()) {
+        pError = file + ": " + problem;
+        return nullptr;
+    }
+    for (size_t s = 0; s < model.skins.size(); ++s)
+        if (!tree.CheckSkin(static_cast<int>(s))) {
+            pError = file + ": " + problem;
+            return nullptr;
+        }
+    const std::string resource(pResourcePath);
+
+    // Relative reference from one node's object to another's, as template fields write them.
+    auto relative = [&](int pFrom, int pTo) {
+        std::vector<int> from, to;
+        tree.Chain(pFrom, from);
+        tree.Chain(pTo, to);
+        std::string up;
+        for (int n : from) {
+            std::string down;
+            if (tree.PathBelow(n, pTo, down)) return up + down;
+            up += "../";
+        }
+        std::string down;
+        tree.PathBelow(-1, pTo, down);
+        return up + down;
+    };
+
+    auto build = [&](auto& pSelf, int pNode) -> nlohmann::json {
+        const tinygltf::Node& node = model.nodes[static_cast<size_t>(pNode)];
+        glm::vec3 position, scale;
+        glm::quat rotation;
+        NodePose(node, position, rotation, scale);
+        nlohmann::json out = {{"name", NodeName(model, pNode)},
+                              {"position", {position.x, position.y, position.z}},
+                              {"rotation", {rotation.x, rotation.y, rotation.z, rotation.w}},
+                              {"scale", {scale.x, scale.y, scale.z}}};
+        if (node.mesh >= 0 && static_cast<size_t>(node.mesh) < model.meshes.size()) {
+            const std::string mesh = resource + "#" + MeshName(model, static_cast<size_t>(node.mesh));
+            if (node.skin >= 0 && static_cast<size_t>(node.skin) < model.skins.size()) {
+                const int root = tree.SkeletonRoot(model.skins[static_cast<size_t>(node.skin)]);
+                nlohmann::json skinned = {{"type", "SkinnedMeshRenderer"}, {"mesh", mesh}};
+                // A skeleton spread over several top nodes hangs from the model's own root object.
+                skinned["rootBone"] = root >= 0 ? relative(pNode, root) : relative(pNode, -1);
+                out["components"] = nlohmann::json::array({skinned});
+            } else {
+                out["components"] = {{{"type", "MeshFilter"}, {"mesh", mesh}}, {{"type", "MeshRenderer"}}};
+            }
+        }
+        for (int child : node.children)
+            out["children"].push_back(pSelf(pSelf, child));
+        return out;
+    };
+
+    nlohmann::json root = {{"name", std::filesystem::path(resource).filename().string()}};
+    root["children"] = nlohmann::json::array();
+    for (size_t n = 0; n < model.nodes.size(); ++n)
+        if (tree.Parent(static_cast<int>(n)) < 0)
+            root["children"].push_back(build(build, static_cast<int>(n)));
+    return root;
 }
 
 std::shared_ptr<Mesh> LoadMeshResource(const std::string& pPath) {

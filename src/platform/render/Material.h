@@ -85,8 +85,9 @@ public:
     Color color = Color::White();
     /// Base texture, or null for plain colour.
     std::shared_ptr<const Texture> mainTexture;
-    /// Texture coordinate scale and offset.
+    /// Texture coordinate scale.
     glm::vec2 mainTextureScale{1.f};
+    /// Texture coordinate offset.
     glm::vec2 mainTextureOffset{0.f};
     /// Light the surface gives off by itself (black: none).
     Color emissionColor = Color::Black();
@@ -112,6 +113,7 @@ public:
     void SetFloat(std::string_view pName, float pValue);
     /// The named number, or pFallback when unset.
     float GetFloat(std::string_view pName, float pFallback = 0.f) const;
+    /// True when the named number was set.
     bool HasFloat(std::string_view pName) const;
     /// Every named number, in the order first set.
     const std::vector<std::pair<std::string, float>>& floats() const { return mFloats; }

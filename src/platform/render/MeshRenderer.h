@@ -11,6 +11,7 @@ class MeshRenderer final : public Renderer {
 public:
     /// The MeshFilter on the same object, or null.
     MeshFilter* meshFilter() const;
+    /// The filter's shared (or own) mesh, or null.
     const Mesh* renderMesh() const override;
 
 private:

@@ -59,7 +59,8 @@ std::string RangeError(const PostProcessProfile& pP) {
 
 void PostProcessSettings::BlendToward(const PostProcessProfile& pProfile, float pWeight) {
     const float t = glm::clamp(pWeight, 0.f, 1.f);
-    if (t <= 0.f) return;
+    // Written so that a weight that is not a number blends nothing instead of poisoning every value.
+    if (!(t > 0.f)) return;
     if (pProfile.hasChromaticAberration && pProfile.chromaticAberration.enabled) {
         hasChromaticAberration = true;
         chromaticAberration.intensity =

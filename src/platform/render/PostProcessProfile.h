@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace rk {
 
@@ -25,11 +26,13 @@ struct ChromaticAberration {
 
 /// Barrel (positive) or pincushion (negative) distortion.
 struct LensDistortion {
+    /// Whether a profile that lists the effect overrides it.
     bool enabled = true;
     /// Strength, -100..100.
     float intensity = 0.f;
-    /// Per-axis multipliers of the intensity, 0..1.
+    /// Horizontal multiplier of the intensity, 0..1.
     float intensityX = 1.f;
+    /// Vertical multiplier of the intensity, 0..1.
     float intensityY = 1.f;
     /// The distortion's centre in -1..1 of the screen.
     glm::vec2 center{0.f};
@@ -39,6 +42,7 @@ struct LensDistortion {
 
 /// Darkened screen corners.
 struct Vignette {
+    /// Whether a profile that lists the effect overrides it.
     bool enabled = true;
     /// Strength, 0..1.
     float intensity = 0.f;
@@ -54,17 +58,19 @@ struct Vignette {
 
 /// Colour adjustments after lighting.
 struct ColorGrading {
+    /// Whether a profile that lists the effect overrides it.
     bool enabled = true;
     /// Exposure in stops.
     float postExposure = 0.f;
-    /// -100..100.
+    /// Contrast, -100..100.
     float contrast = 0.f;
-    /// -100..100.
+    /// Saturation, -100..100.
     float saturation = 0.f;
-    /// -180..180 degrees.
+    /// Hue rotation, -180..180 degrees.
     float hueShift = 0.f;
-    /// White balance, -100..100.
+    /// White balance towards blue (negative) or yellow, -100..100.
     float temperature = 0.f;
+    /// White balance towards green (negative) or magenta, -100..100.
     float tint = 0.f;
     /// Multiplied with the image.
     Color colorFilter = Color::White();
@@ -72,14 +78,21 @@ struct ColorGrading {
 
 /// The values a camera draws with: every effect's blended parameters and whether any volume sets it.
 struct PostProcessSettings {
+    /// Blended chromatic aberration.
     ChromaticAberration chromaticAberration;
+    /// Blended lens distortion.
     LensDistortion lensDistortion;
+    /// Blended vignette.
     Vignette vignette;
+    /// Blended colour grading.
     ColorGrading colorGrading;
-    /// Whether each effect got any weight this frame (the others hold their neutral values).
+    /// Whether chromatic aberration got any weight this frame (else it holds its neutral values).
     bool hasChromaticAberration = false;
+    /// Whether lens distortion got any weight this frame.
     bool hasLensDistortion = false;
+    /// Whether the vignette got any weight this frame.
     bool hasVignette = false;
+    /// Whether colour grading got any weight this frame.
     bool hasColorGrading = false;
 
     /// Moves every effect pProfile sets towards its values by pWeight (0..1).
@@ -89,15 +102,34 @@ struct PostProcessSettings {
 /// A post-processing profile asset (JSON: one object per effect by name).
 class PostProcessProfile final : public Asset {
 public:
-    /// Whether the file sets each effect.
+    /// Whether the profile sets chromatic aberration.
     bool hasChromaticAberration = false;
+    /// Whether the profile sets lens distortion.
     bool hasLensDistortion = false;
+    /// Whether the profile sets the vignette.
     bool hasVignette = false;
+    /// Whether the profile sets colour grading.
     bool hasColorGrading = false;
+    /// Chromatic aberration's values (used when set).
     ChromaticAberration chromaticAberration;
+    /// Lens distortion's values (used when set).
     LensDistortion lensDistortion;
+    /// The vignette's values (used when set).
     Vignette vignette;
+    /// Colour grading's values (used when set).
     ColorGrading colorGrading;
+
+    /// The settings of effect T when the profile sets it, else null (game code keeps the pointer and
+    /// writes the values it animates, as bullet time does with the two intensities).
+    template <class T>
+    T* TryGetSettings() {
+        if constexpr (std::is_same_v<T, ChromaticAberration>)
+            return hasChromaticAberration ? &chromaticAberration : nullptr;
+        if constexpr (std::is_same_v<T, LensDistortion>) return hasLensDistortion ? &lensDistortion : nullptr;
+        if constexpr (std::is_same_v<T, Vignette>) return hasVignette ? &vignette : nullptr;
+        if constexpr (std::is_same_v<T, ColorGrading>) return hasColorGrading ? &colorGrading : nullptr;
+        return nullptr;
+    }
 
     /// Parses a profile's text (pFile names it in errors); null with pError set when an effect is
     /// unknown, a field unknown or a value out of its range. Needs RegisterRenderTypes to have run.

@@ -11,7 +11,12 @@ namespace rk {
 
 void PostProcessVolume::SetSharedProfile(std::shared_ptr<PostProcessProfile> pProfile) {
     mShared = std::move(pProfile);
-    mOwn = nullptr;
+    // Game code keeps pointers into the own copy's effect settings (TryGetSettings), so the copy stays
+    // the same object and takes the new profile's values rather than being replaced.
+    if (mOwn != nullptr) {
+        *mOwn = mShared != nullptr ? *mShared : PostProcessProfile{};
+        mOwn->SetPath({});
+    }
 }
 
 const std::shared_ptr<PostProcessProfile>& PostProcessVolume::profile() {

@@ -28,6 +28,8 @@ public:
 
     /// The profile as loaded, shared by every volume that uses it.
     const std::shared_ptr<PostProcessProfile>& sharedProfile() const { return mShared; }
+    /// Replaces the profile (content's "profile" names it by resource path); an own copy, once made,
+    /// stays the same object and is overwritten with the new profile's values.
     void SetSharedProfile(std::shared_ptr<PostProcessProfile> pProfile);
     /// This volume's own copy of the profile, made on first use, to change without touching others.
     const std::shared_ptr<PostProcessProfile>& profile();

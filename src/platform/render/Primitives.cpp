@@ -232,9 +232,13 @@ bool TypeFromName(std::string_view pName, PrimitiveType& pOut) {
 }
 
 GameObject* CreateObject(PrimitiveType pType, std::string_view pName) {
-    std::shared_ptr<Mesh> mesh = Create(pType);
+    // One mesh per shape for every object made here, so a backend uploads each shape once; an object
+    // that edits its mesh goes through MeshFilter::mesh() and gets its own copy.
+    static std::shared_ptr<Mesh> sShared[6];
+    std::shared_ptr<Mesh>& mesh = sShared[static_cast<size_t>(pType)];
+    if (mesh == nullptr) mesh = Create(pType);
     GameObject* go = GameObject::Create(pName.empty() ? mesh->name : std::string(pName));
-    go->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
+    go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
     go->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Default());
     return go;
 }

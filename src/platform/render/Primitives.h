@@ -33,8 +33,8 @@ std::shared_ptr<Mesh> Quad(float pSize = 1.f);
 std::shared_ptr<Mesh> Create(PrimitiveType pType);
 /// The type whose content name ("Cube", "Sphere", ...) is pName; false when none is.
 bool TypeFromName(std::string_view pName, PrimitiveType& pOut);
-/// A new object in the active scene with a MeshFilter of the shape and a MeshRenderer with the
-/// default material.
+/// A new object in the active scene with a MeshFilter of the shape (one mesh shared by every object
+/// made here) and a MeshRenderer with the default material.
 GameObject* CreateObject(PrimitiveType pType, std::string_view pName = {});
 
 } // namespace Primitives

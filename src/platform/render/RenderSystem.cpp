@@ -87,6 +87,7 @@ RenderSystem::RenderSystem() {
     mRenderers.reserve(512);
     mList.mItems.reserve(1024);
     mList.mViews.reserve(4);
+    mList.mLights.reserve(16);
 }
 
 RenderSystem* RenderSystem::Get() {
@@ -177,6 +178,19 @@ void RenderSystem::Build() {
         layer->Refresh();
     mList.Clear();
     mList.ambientColor = RenderSettings::AmbientColor();
+    for (const Light* light : mLights) {
+        LightItem item;
+        item.light = light;
+        item.type = light->type;
+        item.color = {light->color.r * light->intensity, light->color.g * light->intensity,
+                      light->color.b * light->intensity, light->color.a};
+        item.position = light->transform()->position();
+        item.direction = light->transform()->forward();
+        item.range = light->range;
+        item.shadows = light->shadows;
+        item.cullingMask = light->cullingMask;
+        mList.mLights.push_back(item);
+    }
     for (Camera* camera : cameras())
         BuildView(camera);
 }
@@ -237,6 +251,7 @@ void RenderSystem::BuildView(Camera* pCamera) {
 void RenderList::Clear() {
     mViews.clear();
     mItems.clear();
+    mLights.clear();
 }
 
 } // namespace rk

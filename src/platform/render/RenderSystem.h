@@ -23,6 +23,7 @@ class SkinnedMeshRenderer;
 /// Lists what can be drawn and builds each frame's render list.
 class RenderSystem final : public EngineSystem {
 public:
+    /// Reserves room for a busy level up front.
     RenderSystem();
 
     /// The running engine's render system, created on first use; null without an engine.
@@ -37,16 +38,25 @@ public:
     /// Every listed renderer (order is not draw order: the render list sorts).
     const std::vector<Renderer*>& renderers() const { return mRenderers; }
 
-    /// Lists and unlists the other enabled render components (their OnEnable/OnDisable call these).
+    /// Lists an enabled camera (Camera::OnEnable calls this, as the others below do for theirs).
     void AddCamera(Camera* pCamera);
+    /// Unlists a camera.
     void RemoveCamera(Camera* pCamera);
+    /// Lists an enabled light.
     void Track(Light* pLight);
+    /// Unlists a light.
     void Untrack(Light* pLight);
+    /// Lists enabled scene lighting settings.
     void Track(RenderSettings* pSettings);
+    /// Unlists scene lighting settings.
     void Untrack(RenderSettings* pSettings);
+    /// Lists an enabled post-processing volume.
     void Track(PostProcessVolume* pVolume);
+    /// Unlists a volume.
     void Untrack(PostProcessVolume* pVolume);
+    /// Lists an enabled post-processing layer.
     void Track(PostProcessLayer* pLayer);
+    /// Unlists a layer.
     void Untrack(PostProcessLayer* pLayer);
 
     /// Enabled cameras in ascending depth (ties: the order they were enabled).
@@ -63,6 +73,7 @@ public:
     /// The list built by the last frame (or Build).
     const RenderList& renderList() const { return mList; }
 
+    /// After LateUpdate: Build().
     void OnRender() override;
 
 private:

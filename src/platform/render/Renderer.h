@@ -14,9 +14,11 @@
 
 namespace rk {
 
-/// Base of MeshRenderer and SkinnedMeshRenderer.
+/// Base of MeshRenderer and SkinnedMeshRenderer, and of any renderer that draws a mesh it fills itself
+/// (a subclass that overrides OnEnable or OnDisable calls the base, which lists it for drawing).
 class Renderer : public Behaviour {
 public:
+    /// Unlists the renderer if it is still listed.
     ~Renderer() override;
 
     /// Whether the renderer's surfaces cast shadows.

@@ -23,10 +23,12 @@ public:
 
     /// The skinned mesh, possibly shared.
     const std::shared_ptr<Mesh>& sharedMesh() const { return mMesh; }
+    /// Replaces the mesh (content's "mesh" names it by resource path); bones are looked up again.
     void SetSharedMesh(std::shared_ptr<Mesh> pMesh);
     /// One path per joint of the mesh, below the root bone ("" is the root bone itself); empty
     /// takes the paths the mesh file gave.
     const std::vector<std::string>& bonePaths() const { return mBonePaths; }
+    /// Replaces the bone paths (content's "bones"); bones are looked up again.
     void SetBonePaths(std::vector<std::string> pPaths);
     /// Uses these transforms as the joints, in the mesh's joint order (paths are then ignored).
     void SetBones(const std::vector<Transform*>& pBones);

@@ -20,7 +20,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // A two-joint bar: Armature/Hips/Spine, the mesh node skinned to Hips and Spine, 2 m tall along Y
-// and 1 m deep along the file's +Z.
+// and 1 m deep along the file's +Z; the spine sits half a metre along +Z, as its bind pose says.
 GltfWriter SkinnedBar() {
     GltfWriter w;
     const int pos = w.Floats({0, 0, 1, 0, 1, 1, 0, 2, 1, 0.1f, 2, 1}, "VEC3");
@@ -36,7 +36,7 @@ GltfWriter SkinnedBar() {
                            {"indices", idx}}}}}};
     w.Doc["nodes"] = {{{"name", "Armature"}, {"children", {1, 3}}},
                       {{"name", "Hips"}, {"children", {2}}},
-                      {{"name", "Spine"}, {"translation", {0, 1, 0}}},
+                      {{"name", "Spine"}, {"translation", {0, 1, 0.5}}},
                       {{"name", "BarMesh"}, {"mesh", 0}, {"skin", 0}}};
     w.Doc["skins"] = {{{"joints", {1, 2}}, {"inverseBindMatrices", ibm}}};
     return w;
@@ -101,6 +101,47 @@ TEST_F(LoaderTest, SkinGivesBonePathsWeightsAndMirroredBindPoses) {
     // Weights are normalised to sum to one.
     EXPECT_FLOAT_EQ(mesh->boneWeights[1].x, 0.5f);
     EXPECT_EQ(mesh->boneIndices[1].y, 1u);
+
+    // A vertex without any weight follows its first joint instead of collapsing to the origin.
+    GltfWriter unweighted = SkinnedBar();
+    unweighted.Doc["meshes"][0]["primitives"][0]["attributes"]["WEIGHTS_0"] =
+        unweighted.Floats({0, 0, 0, 0, 0.25f, 0.25f, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4");
+    mesh = Gltf::LoadMesh(unweighted.Text(), "Bar.gltf", "", {}, error);
+    ASSERT_NE(mesh, nullptr) << error;
+    EXPECT_EQ(mesh->boneWeights[0], glm::vec4(1, 0, 0, 0));
+}
+
+// The prefab made from a file rebuilds its node tree, mirrored like the mesh: at rest the skinned
+// mesh's bones cancel their bind poses and the mesh shows as authored.
+TEST_F(LoaderTest, PrefabFromAFileRebuildsItsSkeleton) {
+    Write("Models/Bar.glb", SkinnedBar().Binary());
+    std::string error;
+    const nlohmann::json prefab =
+        Gltf::PrefabJson(SkinnedBar().Binary(), "Models/Bar.glb", "Models/Bar", {}, error);
+    ASSERT_FALSE(prefab.is_null()) << error;
+    std::vector<std::string> errors;
+    auto tmpl = Template::Compile(prefab, "Models/Bar (prefab)", errors);
+    ASSERT_NE(tmpl, nullptr) << (errors.empty() ? "" : errors.front());
+    GameObject* root = Object::Instantiate(tmpl);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->name(), "Bar");
+    Transform* spine = root->transform()->Find("Armature/Hips/Spine");
+    ASSERT_NE(spine, nullptr);
+    ExpectNear(spine->localPosition(), {0, 1, -0.5f});
+    auto* skinned =
+        root->transform()->Find("Armature/BarMesh")->gameObject()->GetComponent<SkinnedMeshRenderer>();
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_EQ(skinned->rootBone.Get(), root->transform()->Find("Armature/Hips"));
+    ASSERT_EQ(skinned->bones().size(), 2u);
+    EXPECT_EQ(skinned->bones()[1].Get(), spine);
+    Mesh baked;
+    skinned->BakeMesh(baked);
+    for (size_t i = 0; i < baked.vertices.size(); ++i)
+        ExpectNear(baked.vertices[i], skinned->sharedMesh()->vertices[i]);
+    // Bending the spine moves the top, so the bones really drive the mesh.
+    spine->SetLocalRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 0, 1)));
+    skinned->BakeMesh(baked);
+    EXPECT_GT(glm::length(baked.vertices[2] - skinned->sharedMesh()->vertices[2]), 0.5f);
 }
 
 // A level file names a mesh, a material and a profile by resource path; every component comes up
@@ -158,6 +199,23 @@ TEST_F(LoaderTest, ContentBuildsRenderObjectsFromFiles) {
     EXPECT_EQ(guy->bonePalette().size(), 2u);
     ASSERT_EQ(Light::allLights().size(), 1u);
     EXPECT_EQ(Light::allLights()[0]->type, LightType::Point);
+}
+
+// A scene file sets the ambient colour and its lights like any other component.
+TEST_F(LoaderTest, SceneFileSetsAmbientAndLights) {
+    Write("Scenes/Lit.json", R"({"objects": [
+        {"name": "Lighting", "components": [{"type": "RenderSettings", "ambientLight": "#336699", "ambientIntensity": 0.5}]},
+        {"name": "Sun", "rotation": [50, -30, 0], "components": [
+            {"type": "Light", "lightType": "Directional", "color": [1, 0.9, 0.8], "shadows": true}]},
+        {"name": "Lamp", "position": [0, 3, 0], "components": [{"type": "Light", "lightType": "Point", "range": 6}]}]})");
+    ASSERT_TRUE(mEngine->LoadSceneImmediate("Lit"));
+    const Color ambient = RenderSettings::AmbientColor();
+    EXPECT_NEAR(ambient.r, 0.2f * 0.5f, 1e-4f);
+    EXPECT_NEAR(ambient.b, 0.6f * 0.5f, 1e-4f);
+    ASSERT_EQ(Light::allLights().size(), 2u);
+    EXPECT_TRUE(Light::allLights()[0]->shadows);
+    EXPECT_EQ(Light::allLights()[1]->type, LightType::Point);
+    EXPECT_FLOAT_EQ(Light::allLights()[1]->range, 6.f);
 }
 
 struct BadGltf {
@@ -240,6 +298,14 @@ TEST_F(LoaderTest, BrokenGltfFilesAreRefusedWithTheirFault) {
              return w.Text();
          },
          "names joint 5 of 2"},
+        {"node tree too deep", withDoc([](GltfWriter& w) {
+             w.Doc["nodes"] = nlohmann::json::array();
+             for (int n = 0; n < 300; ++n)
+                 w.Doc["nodes"].push_back({{"name", "N"}, {"children", {n + 1}}});
+             w.Doc["nodes"].push_back({{"name", "Leaf"}, {"mesh", 0}, {"skin", 0}});
+             w.Doc["skins"] = {{{"joints", {300}}}};
+         }),
+         "deeper than 256 levels"},
         {"outside buffer", withDoc([](GltfWriter& w) {
              w.Doc["buffers"] = {{{"byteLength", 4}, {"uri", "../../x.bin"}}};
          }),
@@ -270,6 +336,26 @@ TEST_F(LoaderTest, MissingAndBrokenResourcesLogAndLoadNothing) {
     EXPECT_EQ(Resources::Load<Mesh>("Primitives/Teapot"), nullptr);
     EXPECT_TRUE(log.Contains("Primitives/Teapot: there is no primitive"));
     EXPECT_NE(Resources::Load<Mesh>("Primitives/Capsule"), nullptr);
+
+    // A .gltf may keep its buffer in a file beside it, but not anywhere else.
+    GltfWriter quad = GltfWriter::Quad();
+    const std::string bin = [&] {
+        const std::string glb = quad.Binary();
+        uint32_t jsonLength;
+        std::memcpy(&jsonLength, glb.data() + 12, 4);
+        return glb.substr(12 + 8 + jsonLength + 8);
+    }();
+    Write("Models/Ext.bin", bin);
+    Write("Secret.bin", bin);
+    quad.Doc["buffers"] = {{{"byteLength", bin.size()}, {"uri", "Ext.bin"}}};
+    Write("Models/Ext.gltf", quad.Text());
+    quad.Doc["buffers"] = {{{"byteLength", bin.size()}, {"uri", "../Secret.bin"}}};
+    Write("Models/Escape.gltf", quad.Text());
+    auto external = Resources::Load<Mesh>("Models/Ext");
+    ASSERT_NE(external, nullptr);
+    EXPECT_EQ(external->vertexCount(), 4);
+    EXPECT_EQ(Resources::Load<Mesh>("Models/Escape"), nullptr);
+    EXPECT_TRUE(log.Contains("Models/Escape: not a readable glTF file"));
 }
 
 struct BadAsset {
@@ -359,6 +445,41 @@ TEST_F(LoaderTest, FuzzedFilesNeverCrashOrYieldBrokenMeshes) {
     }
     // Byte flips inside the buffers leave many files valid: the fuzz reaches the mesh builder.
     EXPECT_GT(accepted, 0);
+
+    // Random bytes rarely get past the JSON parser, so also change the numbers the loader trusts
+    // least (indices of accessors, views, nodes; counts, offsets, strides) to hostile values.
+    const GltfWriter bar = SkinnedBar();
+    std::vector<nlohmann::json::json_pointer> numbers;
+    const auto collect = [&](auto& pSelf, const nlohmann::json& pNode,
+                             const nlohmann::json::json_pointer& pAt) -> void {
+        if (pNode.is_number_integer()) numbers.push_back(pAt);
+        if (pNode.is_object())
+            for (const auto& [key, value] : pNode.items())
+                pSelf(pSelf, value, pAt / key);
+        if (pNode.is_array())
+            for (size_t i = 0; i < pNode.size(); ++i)
+                pSelf(pSelf, pNode[i], pAt / i);
+    };
+    collect(collect, bar.Doc, nlohmann::json::json_pointer());
+    const int64_t hostile[] = {
+        -1, 0, 1, 2, 3, 7, 64, 1000, 65535, 2147483647, 4294967295LL, 9007199254740991LL};
+    for (int round = 0; round < 2000; ++round) {
+        GltfWriter w = bar;
+        for (int e = 0; e < 1 + static_cast<int>(rng() % 3); ++e)
+            w.Doc[numbers[rng() % numbers.size()]] = hostile[rng() % std::size(hostile)];
+        std::string error;
+        const std::string bytes = round % 2 == 0 ? w.Text() : w.Binary();
+        auto mesh = Gltf::LoadMesh(bytes, "Fuzz.glb", "", {}, error);
+        if (mesh != nullptr) {
+            ASSERT_EQ(mesh->Validate(), "") << "round " << round;
+        } else {
+            ASSERT_EQ(error.rfind("Fuzz.glb: ", 0), 0u) << error;
+        }
+        // The prefab writer walks the same hostile node tree.
+        if (Gltf::PrefabJson(bytes, "Fuzz.glb", "Models/Fuzz", {}, error).is_null()) {
+            ASSERT_EQ(error.rfind("Fuzz.glb: ", 0), 0u) << error;
+        }
+    }
 
     const std::string material =
         R"({"shader": "Standard", "color": [1, 0.5, 0, 1], "mainTexture": "Textures/White", "blendMode": "Cutout",

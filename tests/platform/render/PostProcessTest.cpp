@@ -86,9 +86,10 @@ TEST_F(PostProcessTest, TweenedIntensityFollowsEachFrame) {
     PostProcessVolume* volume = Volume("Hit", shared, true);
     PostProcessVolume* other = Volume("Other", shared, true, -1.f);
     other->weight = 0.f;
-    PostProcessProfile* own = volume->profile().get();
-    Tweens::To([own] { return own->chromaticAberration.intensity; },
-               [own](float pValue) { own->chromaticAberration.intensity = pValue; }, 1.f, 1.f)
+    ChromaticAberration* own = volume->profile()->TryGetSettings<ChromaticAberration>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(volume->profile()->TryGetSettings<Vignette>(), nullptr);
+    Tweens::To([own] { return own->intensity; }, [own](float pValue) { own->intensity = pValue; }, 1.f, 1.f)
         .SetEase(Ease::Linear);
     float previous = Intensity();
     for (int frame = 0; frame < 30; ++frame) {
@@ -100,6 +101,11 @@ TEST_F(PostProcessTest, TweenedIntensityFollowsEachFrame) {
     mEngine->StepFrames(40);
     EXPECT_NEAR(Intensity(), 1.f, 1e-5f);
     EXPECT_FLOAT_EQ(shared->chromaticAberration.intensity, 0.f);
+
+    // Swapping the profile keeps the settings game code holds alive; they now read the new values.
+    volume->SetSharedProfile(Aberration(0.25f));
+    EXPECT_FLOAT_EQ(own->intensity, 0.25f);
+    EXPECT_NEAR(Intensity(), 0.25f, 1e-5f);
 }
 
 // Effects a profile does not list keep their neutral values, and lens distortion's parameters blend.

@@ -128,9 +128,19 @@ TEST_F(RenderListTest, AmbientColourComesFromTheSceneSettings) {
     mEngine->StepFrame();
     EXPECT_EQ(RenderSystem::Find()->renderList().ambientColor, (Color{1.f, 0.5f, 2.f, 1.f}));
     auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->transform()->SetEulerAngles({90, 0, 0});
+    sun->intensity = 0.5f;
     EXPECT_EQ(Light::allLights().size(), 1u);
+    mEngine->StepFrame();
+    const RenderList& list = RenderSystem::Find()->renderList();
+    ASSERT_EQ(list.lights().size(), 1u);
+    // Pitched 90° down, the sun shines straight down, at half strength.
+    ExpectNear(list.lights()[0].direction, {0, -1, 0});
+    EXPECT_EQ(list.lights()[0].color, (Color{0.5f, 0.5f, 0.5f, 1.f}));
     sun->SetEnabled(false);
     EXPECT_TRUE(Light::allLights().empty());
+    mEngine->StepFrame();
+    EXPECT_TRUE(list.lights().empty());
 }
 
 // A bar of three vertex rows bound to two bones: bending the upper bone by 90° swings the top row
