@@ -69,6 +69,10 @@ TEST_F(KickTest, APropIsKickedAtOnceAndTheCoolDownRunsFromTheSwing) {
         inner(pKicker);
     };
     EXPECT_FALSE(KickVolumeOn());
+    // No target changes while kicking.
+    rk::Transform* before = Player()->TargetTrans.Get();
+    Player()->LockTarget(rk::GameObject::Create("Elsewhere")->transform(), false);
+    EXPECT_EQ(Player()->TargetTrans.Get(), before);
     StepToKickTime(0.45);
     EXPECT_EQ(kicks, 0);
     StepToKickTime(0.55);

@@ -83,7 +83,7 @@ TEST_F(PlayerTest, TheEntranceApproachLinesThePlayerUp) {
     }
 }
 
-TEST_F(PlayerTest, LockTargetKeepsTheTurnSpeedForTheSameTargetAndIsIgnoredWhileKicking) {
+TEST_F(PlayerTest, LockTargetKeepsTheTurnSpeedAndFlagForTheSameTarget) {
     LookAtSmooth* look = Player()->GetComponent<LookAtSmooth>();
     rk::GameObject* a = rk::GameObject::Create("A");
     rk::GameObject* b = rk::GameObject::Create("B");
