@@ -54,7 +54,7 @@ TEST_F(LevelplayTest, BootstrapBuildsTheLevelSpawnsThePlayerAndOpensTheMainScree
     rk::GameObject* camera = rk::GameObject::Find("Main Camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->GetComponent<CameraFollow>()->TargetTrans.Get(), Player()->transform());
-    EXPECT_TRUE(log.Texts(rk::LogLevel::Error).empty()) << log.Texts(rk::LogLevel::Error).front();
+    EXPECT_TRUE(LevelErrors(log).empty()) << First(LevelErrors(log));
 }
 
 TEST_F(LevelplayTest, PresetPlayerAndMapLoadNothing) {
@@ -114,7 +114,7 @@ TEST_F(LevelplayTest, AMissingPlayerTemplateIsOneClearErrorAndABootFailure) {
     LoadScene("Game");
     EXPECT_TRUE(GameLogic::BootFailed());
     EXPECT_EQ(log.Count("no player template at 'Prefabs/Player'"), 1);
-    EXPECT_EQ(log.Texts(rk::LogLevel::Error).size(), 1u);
+    EXPECT_EQ(LevelErrors(log).size(), 1u);
     EXPECT_EQ(Player(), nullptr);
     mEngine->StepFrames(30);
     std::filesystem::remove_all(root);

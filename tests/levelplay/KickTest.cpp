@@ -6,6 +6,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <glm/geometric.hpp>
+
 namespace test {
 namespace {
 
@@ -67,6 +69,10 @@ TEST_F(KickTest, APropIsKickedAtOnceAndTheCoolDownRunsFromTheSwing) {
         inner(pKicker);
     };
     EXPECT_FALSE(KickVolumeOn());
+    // No target changes while kicking.
+    rk::Transform* before = Player()->TargetTrans.Get();
+    Player()->LockTarget(rk::GameObject::Create("Elsewhere")->transform(), false);
+    EXPECT_EQ(Player()->TargetTrans.Get(), before);
     StepToKickTime(0.45);
     EXPECT_EQ(kicks, 0);
     StepToKickTime(0.55);
@@ -83,6 +89,23 @@ TEST_F(KickTest, APropIsKickedAtOnceAndTheCoolDownRunsFromTheSwing) {
     EXPECT_FALSE(KickVolumeOn());
     StepToKickTime(2.05);
     EXPECT_TRUE(KickVolumeOn());
+}
+
+TEST_F(KickTest, TheImpactSpawnsTheKickEffectAtTheFoot) {
+    auto* prop = PlaceKickable<TestProp>();
+    ASSERT_TRUE(WaitForKick());
+    EXPECT_EQ(rk::GameObject::Find("KickFx"), nullptr);
+    // Where the foot is at the impact: the leg at its parent's origin.
+    const glm::vec3 impactPoint = Player()->MyLegTrans->parent()->position();
+    StepToKickTime(0.55);
+    rk::GameObject* fx = rk::GameObject::Find("KickFx");
+    ASSERT_NE(fx, nullptr);
+    EXPECT_LT(glm::distance(fx->transform()->position(), impactPoint), 0.05f);
+    EXPECT_EQ(fx->transform()->rotation(), glm::quat(1.f, 0.f, 0.f, 0.f));
+    // The effect removes itself (the prop goes first, or the next kick would spawn another).
+    rk::Object::Destroy(prop->gameObject());
+    Step(1.1);
+    EXPECT_EQ(rk::GameObject::Find("KickFx"), nullptr);
 }
 
 TEST_F(KickTest, TwoKickablesInTheVolumeAreKickedOneSequenceAtATime) {

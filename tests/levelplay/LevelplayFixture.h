@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -147,6 +148,18 @@ protected:
         T* panel = UI() != nullptr ? UI()->GetUI<T>() : nullptr;
         return panel != nullptr && panel->IsOpened();
     }
+    /// The error lines of a run, without those of the screens: the test content's UI is a bare
+    /// stand-in whose panels miss their own content (spots, posters, pictures) and say so.
+    static std::vector<std::string> LevelErrors(const rk::LogCapture& pLog) {
+        std::vector<std::string> out;
+        for (const std::string& line : pLog.Texts(rk::LogLevel::Error))
+            if (line.rfind("Panel", 0) != 0) out.push_back(line);
+        return out;
+    }
+    static std::string First(const std::vector<std::string>& pLines) {
+        return pLines.empty() ? "" : pLines.front();
+    }
+
     Room* RoomAt(size_t pIndex) const { return Map()->AllRooms().at(pIndex).Get(); }
     TestEnemy* EnemyOf(Room* pRoom, size_t pIndex) const {
         return static_cast<TestEnemy*>(pRoom->AllEnemies().at(pIndex).Get());

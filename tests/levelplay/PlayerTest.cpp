@@ -7,6 +7,8 @@
 #include "platform/ui/UISystem.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 
 namespace test {
 namespace {
@@ -81,7 +83,7 @@ TEST_F(PlayerTest, TheEntranceApproachLinesThePlayerUp) {
     }
 }
 
-TEST_F(PlayerTest, LockTargetKeepsTheTurnSpeedForTheSameTargetAndIsIgnoredWhileKicking) {
+TEST_F(PlayerTest, LockTargetKeepsTheTurnSpeedAndFlagForTheSameTarget) {
     LookAtSmooth* look = Player()->GetComponent<LookAtSmooth>();
     rk::GameObject* a = rk::GameObject::Create("A");
     rk::GameObject* b = rk::GameObject::Create("B");
@@ -93,6 +95,27 @@ TEST_F(PlayerTest, LockTargetKeepsTheTurnSpeedForTheSameTargetAndIsIgnoredWhileK
     Player()->LockTarget(b->transform(), false);
     EXPECT_FLOAT_EQ(look->RotateSpeed, 220.f);
     EXPECT_FALSE(Player()->IsEntranceTarget());
+}
+
+TEST_F(PlayerTest, ALockedEnemyIsTurnedToOnlyWithTheRemoteSwitch) {
+    for (bool lockEnemy : {false, true}) {
+        SCOPED_TRACE(lockEnemy);
+        Restart();
+        mNative->Bools["LockEnemy"] = lockEnemy;
+        rk::GameObject* enemy = rk::GameObject::Create("Enemy");
+        enemy->AddComponent<TestEnemy>();
+        enemy->transform()->SetPosition(Player()->transform()->position() + glm::vec3(2.f, 0.f, 0.f));
+        Player()->LockTarget(enemy->transform(), false);
+        Step(0.2);
+        const float turned = glm::degrees(glm::angle(Player()->transform()->rotation()));
+        // About 220 degrees per second of real time (44 in 0.2 s); restarting the turn every frame
+        // lags it by a frame and the interpolation's chord shaves a little off.
+        if (lockEnemy) {
+            EXPECT_GT(turned, 32.f);
+            EXPECT_LT(turned, 46.f);
+        } else
+            EXPECT_NEAR(turned, 0.f, 1e-3f);
+    }
 }
 
 TEST_F(PlayerTest, BulletTimeFreezesTheStick) {

@@ -49,7 +49,7 @@ TEST_F(LevelplayTest, PushingTheStickPlaysTheTwoRoomLevelToTheWinScreen) {
     EXPECT_EQ(GameManager::Instance()->CurrentLevel(), 2);
     Step(3.0);
     EXPECT_EQ(GameManager::Instance()->CurrentLevel(), 2);
-    EXPECT_TRUE(log.Texts(rk::LogLevel::Error).empty());
+    EXPECT_TRUE(LevelErrors(log).empty()) << First(LevelErrors(log));
 }
 
 } // namespace

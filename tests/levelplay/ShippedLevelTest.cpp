@@ -1,5 +1,6 @@
 #include "LevelplayFixture.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
 
 #include <glm/geometric.hpp>
@@ -19,7 +20,21 @@ TEST_F(LevelplayTest, TheShippedGuideLevelsBootIdleAtTheSpawnPoint) {
         ASSERT_NE(Player(), nullptr);
         ASSERT_NE(Map(), nullptr);
         EXPECT_EQ(Map()->transform()->root()->gameObject()->name(), level == 1 ? "Guide01" : "Guide02");
-        EXPECT_EQ(Player()->RoleContainer->childCount(), 15);
+        // Fifteen role models, each animated by a controller that knows the five triggers.
+        ASSERT_EQ(Player()->RoleContainer->childCount(), 15);
+        for (int i = 0; i < 15; ++i) {
+            const rk::Animator* animator =
+                Player()->RoleContainer->GetChild(i)->gameObject()->GetComponentInChildren<rk::Animator>(
+                    true);
+            ASSERT_NE(animator, nullptr) << i;
+            ASSERT_NE(animator->Controller, nullptr) << i;
+            for (std::string_view trigger : {PlayerController::TRIGGER_IDLE, PlayerController::TRIGGER_IDLE2,
+                                             PlayerController::TRIGGER_IDLE3, PlayerController::TRIGGER_WALK,
+                                             PlayerController::TRIGGER_KICK})
+                EXPECT_GE(animator->Controller->FindParameter(trigger), 0) << i << " " << trigger;
+        }
+        EXPECT_TRUE(Player()->CompareTag("Player"));
+        EXPECT_NE(Player()->KickFxTemplate, nullptr);
         EXPECT_TRUE(Player()->GetComponent<rk::NavMeshAgent>()->isOnNavMesh());
         const glm::vec3 spawn = Map()->SpawnTrans->position();
         Step(3.0);
@@ -31,7 +46,8 @@ TEST_F(LevelplayTest, TheShippedGuideLevelsBootIdleAtTheSpawnPoint) {
         if (UI() != nullptr) {
             EXPECT_TRUE(IsOpen<PanelMain>());
         }
-        EXPECT_TRUE(log.Texts(rk::LogLevel::Error).empty()) << log.Texts(rk::LogLevel::Error).front();
+        // The shipped content is complete: not one error line, the screens' included.
+        EXPECT_TRUE(log.Texts(rk::LogLevel::Error).empty()) << First(log.Texts(rk::LogLevel::Error));
     }
 }
 
