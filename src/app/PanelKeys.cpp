@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ bool NameStartsWith(const std::string& pName, const char* pPrefix) {
     std::string lower(pName);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
-    return lower.rfind(pPrefix, 0) == 0;
+    // Content names buttons "BtnClose", "BtnSettings": the marker does not count.
+    const size_t start = lower.rfind("btn", 0) == 0 ? 3 : 0;
+    return lower.compare(start, std::strlen(pPrefix), pPrefix) == 0;
 }
 
 rk::Button* FindButton(BasePanel* pPanel, const char* pPrefix) {

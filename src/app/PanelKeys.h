@@ -6,6 +6,6 @@
 /// Presses the top panel's default button: the selected button when it lies in that panel, else its
 /// first interactable button. False when there is none.
 bool PressDefaultButton();
-/// Presses the top panel's close or back button (named "Close…" or "Back…"), else its settings button
-/// ("Setting…"). False when the panel has neither.
+/// Presses the top panel's close or back button (named "Close…" or "Back…", with or without a "Btn"
+/// marker), else its settings button ("Setting…"). False when the panel has neither.
 bool PressBackButton();

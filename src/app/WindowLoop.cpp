@@ -16,10 +16,25 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+// The application layer (Application::Quit from the game's own quit buttons) may not be built yet.
+#if __has_include("platform/app/Application.h")
+#include "platform/app/Application.h"
+#define RK_HAS_APPLICATION 1
+#endif
+
 #include <chrono>
 #include <thread>
 
 namespace {
+
+/// True once the game asked to quit (it takes effect after the frame that asked).
+bool QuitRequested() {
+#ifdef RK_HAS_APPLICATION
+    return rk::Application::IsQuitRequested();
+#else
+    return false;
+#endif
+}
 
 constexpr int DEFAULT_FRAME_RATE = 60;
 // Frames longer than this are a stall (a debugger, a dragged window); the engine clamps them anyway.
@@ -129,7 +144,7 @@ void WindowLoop::DrawFrame() {
 
 int WindowLoop::RunScreenshot(rk::Engine& pEngine) {
     // Fixed frames make the picture the same on every machine, however slow its renderer.
-    while (rk::Time::time() + 1e-9 < mOptions.ScreenshotAt && !mQuit) {
+    while (rk::Time::time() + 1e-9 < mOptions.ScreenshotAt && !mQuit && !QuitRequested()) {
         PumpEvents();
         rk::Device::SetScreenSize(mWindow->DrawableSize());
         pEngine.StepFrame();
@@ -173,6 +188,7 @@ int WindowLoop::Run(rk::Engine& pEngine) {
         mRenderer->Present(mWindow->DrawableSize());
         DrawOverlay(seconds * 1000.0);
         mWindow->Swap();
+        if (QuitRequested()) break;
         if (mOptions.Frames && frames >= *mOptions.Frames) break;
         if (mOptions.Seconds &&
             std::chrono::duration<double>(Clock::now() - start).count() >= *mOptions.Seconds)

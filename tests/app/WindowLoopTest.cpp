@@ -2,6 +2,7 @@
 
 #include "app/WindowLoop.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/UiFixture.h"
 
@@ -54,6 +55,31 @@ TEST_F(WindowLoopTest, RunsFramesWithTheOverlayShownAndStopsWhenTheWindowCloses)
     SDL_PushEvent(&close);
     EXPECT_EQ(mLoop->Run(*mEngine), 0);
     EXPECT_TRUE(Logged(log, "closed after 0 frames")) << "closing the window ends the loop at once";
+}
+
+TEST_F(WindowLoopTest, LosingFocusPausesTheGameUntilTheWindowCloses) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+    rk::LogCapture log;
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&lost);
+    // The player closes the window a while later, from the background.
+    const SDL_TimerID timer = SDL_AddTimer(
+        300,
+        [](Uint32, void*) -> Uint32 {
+            SDL_Event close{};
+            close.type = SDL_QUIT;
+            SDL_PushEvent(&close);
+            return 0;
+        },
+        nullptr);
+    const int64_t framesBefore = rk::Time::frameCount();
+    EXPECT_EQ(mLoop->Run(*mEngine), 0);
+    SDL_RemoveTimer(timer);
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+    EXPECT_EQ(rk::Time::frameCount(), framesBefore) << "no frame ran while the window was in the background";
+    EXPECT_TRUE(Logged(log, "paused and muted"));
 }
 
 TEST_F(WindowLoopTest, AReloadThatCannotLoadKeepsTheOldScene) {

@@ -90,7 +90,8 @@ void RegisterUiTypes() {
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)
         .Property("fillAmount", &Image::SetFillAmount)
-        .Field("preserveAspect", &Image::preserveAspect);
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("fillCenter", &Image::fillCenter);
     r.Component<Text>("Text")
         .Base<Graphic>()
         .Property("text", &Text::SetText)

@@ -267,14 +267,17 @@ void GlScenePass::GatherRuns(const RenderItem* pBegin, const RenderItem* pEnd, b
     // Opaque surfaces need no order but their queue's, so equal mesh + material pairs are brought
     // together and drawn instanced; transparent ones keep the list's back-to-front order.
     if (pOpaque)
-        std::stable_sort(mSorted.begin(), mSorted.end(), [](const RenderItem* pA, const RenderItem* pB) {
+        // std::sort, not stable_sort: the latter takes a heap buffer every call. Items lie in one array,
+        // so their addresses are the list's order and break ties the same way.
+        std::sort(mSorted.begin(), mSorted.end(), [](const RenderItem* pA, const RenderItem* pB) {
             const int qa = pA->material->EffectiveRenderQueue(), qb = pB->material->EffectiveRenderQueue();
             if (qa != qb) return qa < qb;
             if (pA->renderer->sortingOrder != pB->renderer->sortingOrder)
                 return pA->renderer->sortingOrder < pB->renderer->sortingOrder;
             if (pA->material != pB->material) return pA->material < pB->material;
             if (pA->mesh != pB->mesh) return pA->mesh < pB->mesh;
-            return pA->subMesh < pB->subMesh;
+            if (pA->subMesh != pB->subMesh) return pA->subMesh < pB->subMesh;
+            return pA < pB;
         });
     // One instance matrix per item (identity for skinned ones, whose palette is already in world space).
     mInstances.clear();

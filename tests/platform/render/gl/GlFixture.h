@@ -59,6 +59,8 @@ protected:
 
     /// The colour at a screen pixel (origin lower-left, as the UI counts).
     glm::ivec4 PixelAt(int pX, int pY) const {
+        // Off the picture reads as an impossible colour, so a misplaced probe fails instead of crashing.
+        if (pX < 0 || pY < 0 || pX >= SCREEN.x || pY >= SCREEN.y || mPixels.empty()) return glm::ivec4(-1);
         const size_t at = (static_cast<size_t>(SCREEN.y - 1 - pY) * SCREEN.x + static_cast<size_t>(pX)) * 4;
         return {mPixels[at], mPixels[at + 1], mPixels[at + 2], mPixels[at + 3]};
     }

@@ -64,4 +64,28 @@ rk::Transform* MakeArm() {
     return elbow->transform();
 }
 
+rk::GameObject* MakeTexturedQuad(glm::vec3 pAt, rk::Color pEmission) {
+    auto texture = std::make_shared<rk::Texture>();
+    texture->width = texture->height = 2;
+    texture->pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto material = std::make_shared<rk::Material>();
+    material->mainTexture = texture;
+    material->emissionColor = pEmission;
+    rk::GameObject* quad = rk::Primitives::CreateObject(rk::PrimitiveType::Quad, "Picture");
+    quad->transform()->SetPosition(pAt);
+    quad->GetComponent<rk::MeshRenderer>()->SetSharedMaterial(material);
+    return quad;
+}
+
+rk::GameObject* MakeGlassCube(glm::vec3 pAt, rk::Color pColor) {
+    auto material = std::make_shared<rk::Material>();
+    material->color = pColor;
+    material->blendMode = rk::BlendMode::Transparent;
+    material->zWrite = false;
+    rk::GameObject* cube = rk::Primitives::CreateObject(rk::PrimitiveType::Cube, "Glass");
+    cube->transform()->SetPosition(pAt);
+    cube->GetComponent<rk::MeshRenderer>()->SetSharedMaterial(material);
+    return cube;
+}
+
 } // namespace gltest

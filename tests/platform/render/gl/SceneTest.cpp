@@ -150,3 +150,38 @@ TEST_F(SceneTest, ABentTwoBoneArmIsSkinnedOnTheGpu) {
 
 } // namespace
 } // namespace gltest
+
+namespace gltest {
+namespace {
+
+TEST_F(SceneTest, TexturesEmissionAndTheTransparentQueue) {
+    mFloor->SetActive(false);
+    mCube->SetActive(false);
+    mLight->intensity = 0.f;
+    mCamera->transform()->SetPosition({0.f, 0.f, -3.f});
+    mCamera->transform()->LookAt(glm::vec3(0.f));
+    // Unlit but glowing white: the texture's texels show as they are, the right way up.
+    MakeTexturedQuad({0.f, 0.f, 0.f}, rk::Color::White());
+    RenderFrame();
+    EXPECT_TRUE(Near(WorldPixel({-0.25f, 0.25f, 0.f}), {255, 255, 255}, 3)) << "emission adds to the surface";
+    MakeTexturedQuad({0.f, 0.f, -0.01f}, rk::Color::Black());
+    MakeGlassCube({0.f, 1.f, -0.5f}, {1.f, 0.f, 0.f, 0.5f});
+    RenderFrame();
+    // Texels are lit by the ambient colour only (about a fifth), in their places.
+    const glm::ivec4 topLeft = WorldPixel({-0.25f, 0.25f, -0.01f});
+    const glm::ivec4 topRight = WorldPixel({0.25f, 0.25f, -0.01f});
+    const glm::ivec4 bottomLeft = WorldPixel({-0.25f, -0.25f, -0.01f});
+    EXPECT_GT(topLeft.x, 30);
+    EXPECT_LT(topLeft.y + topLeft.z, 10) << "red at the top left";
+    EXPECT_GT(topRight.y, 30);
+    EXPECT_LT(topRight.x + topRight.z, 10) << "green at the top right";
+    EXPECT_GT(bottomLeft.z, 30);
+    EXPECT_LT(bottomLeft.x + bottomLeft.y, 10) << "blue at the bottom left";
+    // Half-transparent red over the blue background blends both.
+    const glm::ivec4 through = WorldPixel({0.f, 0.8f, -1.f});
+    EXPECT_GT(through.x, 10) << "the glass tints";
+    EXPECT_GT(through.z, 40) << "the background shows through";
+}
+
+} // namespace
+} // namespace gltest

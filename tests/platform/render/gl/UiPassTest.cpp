@@ -130,5 +130,42 @@ TEST_F(UiPassTest, SpritesSampleTheirTexture) {
     EXPECT_TRUE(Near(CanvasPixel({350.f, 0.f}), GREEN, 24));
 }
 
+TEST_F(UiPassTest, SlicedImagesKeepTheirCornersAndMayLeaveTheMiddleOut) {
+    // 120 x 120: 40-pixel borders; corners red, edges green, the middle blue.
+    auto texture = std::make_shared<rk::Texture>();
+    texture->width = texture->height = 120;
+    texture->pixels.resize(120 * 120 * 4);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const int edges = (x < 40 || x >= 80 ? 1 : 0) + (y < 40 || y >= 80 ? 1 : 0);
+            uint8_t* p = &texture->pixels[static_cast<size_t>(y * 120 + x) * 4];
+            p[0] = edges == 2 ? 255 : 0;
+            p[1] = edges == 1 ? 255 : 0;
+            p[2] = edges == 0 ? 255 : 0;
+            p[3] = 255;
+        }
+    auto sprite = std::make_shared<rk::Sprite>();
+    sprite->texture = texture;
+    sprite->rectWidth = sprite->rectHeight = 120;
+    sprite->borderLeft = sprite->borderBottom = sprite->borderRight = sprite->borderTop = 40;
+    rk::Canvas* canvas = MakeCanvas();
+    rk::Image* full = MakeGraphic("Panel", canvas, {0.f, 400.f}, {800.f, 600.f});
+    full->sprite = sprite;
+    full->type = rk::ImageType::Sliced;
+    rk::Image* frame = MakeGraphic("Frame", canvas, {0.f, -400.f}, {800.f, 600.f});
+    frame->sprite = sprite;
+    frame->type = rk::ImageType::Sliced;
+    frame->fillCenter = false;
+    RenderFrame();
+    // The corners stay 40 units square however far the panel stretches.
+    EXPECT_TRUE(Near(CanvasPixel({-380.f, 680.f}), RED, 24)) << "upper-left corner";
+    EXPECT_TRUE(Near(CanvasPixel({380.f, 120.f}), RED, 24)) << "lower-right corner";
+    EXPECT_TRUE(Near(CanvasPixel({0.f, 680.f}), GREEN, 24)) << "top edge";
+    EXPECT_TRUE(Near(CanvasPixel({-380.f, 400.f}), GREEN, 24)) << "left edge";
+    EXPECT_TRUE(Near(CanvasPixel({-300.f, 500.f}), BLUE, 24)) << "the middle stretches";
+    EXPECT_TRUE(Near(CanvasPixel({0.f, -400.f}), BLACK)) << "without fillCenter the middle is left out";
+    EXPECT_TRUE(Near(CanvasPixel({380.f, -400.f}), GREEN, 24)) << "the frame's edge";
+}
+
 } // namespace
 } // namespace gltest
