@@ -181,6 +181,24 @@ void BM_GuideLevelFrame(benchmark::State& pState) {
 }
 BENCHMARK(BM_GuideLevelFrame)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+/// The same level with the stick held forward: the player walks, is steered into the rooms, turns
+/// and kicks. Kicks start tweens and timers, so this is not a steady state; it shows what play costs.
+/// The stick is the screens' on-screen joystick: a scene without their UI root stands still here.
+void BM_GuideLevelWalked(benchmark::State& pState) {
+    for (auto _ : pState) {
+        rk::Engine engine;
+        Zorbel::ZRBSDKManager::Instance()->SetIsNoAllAD(true);
+        BootGuideLevel(engine);
+        rk::UIInput::SetKeyAxis(0.f, 1.f);
+        const Run run = MeasureEngine(engine);
+        rk::UIInput::SetKeyAxis(0.f, 0.f);
+        pState.SetIterationTime(run.MsPerFrame / 1000.0);
+        pState.counters["engine_ms_per_frame"] = run.MsPerFrame;
+        pState.counters["engine_allocs_per_frame"] = run.AllocationsPerFrame;
+    }
+}
+BENCHMARK(BM_GuideLevelWalked)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
