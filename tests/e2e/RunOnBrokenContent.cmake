@@ -20,7 +20,14 @@ if(DEFINED REMOVE)
   endforeach()
 endif()
 if(DEFINED OVERLAY)
-  file(COPY "${OVERLAY}/" DESTINATION "${WORK}")
+  # file(COPY) skips a file whose copy has the same timestamp, and a fresh checkout gives the overlay
+  # and the file it replaces the same one: copy each file unconditionally.
+  file(GLOB_RECURSE overlaid RELATIVE "${OVERLAY}" "${OVERLAY}/*")
+  foreach(file IN LISTS overlaid)
+    get_filename_component(folder "${WORK}/${file}" DIRECTORY)
+    file(MAKE_DIRECTORY "${folder}")
+    file(COPY_FILE "${OVERLAY}/${file}" "${WORK}/${file}")
+  endforeach()
 endif()
 
 string(REPLACE "|" ";" command "${COMMAND}")
