@@ -12,7 +12,9 @@ struct AppOptions {
     std::string ContentDir;
     std::string DataDir;
     uint32_t Seed = 0;
-    std::string LogLevel = "info";
+    /// Lowest level printed. Warnings and errors by default: the plain and debug lines (the SDK
+    /// bridge writes some every frame while its log switch is on) only when asked for.
+    std::string LogLevel = "warning";
     /// Language override as a locale name ("ja", "zh_TW"); empty: the system's.
     std::string Language;
     /// Class path of a publisher SDK (or the simulator); empty: no SDK, advertising off.

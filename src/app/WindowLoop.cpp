@@ -23,6 +23,7 @@
 #endif
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -153,8 +154,9 @@ int WindowLoop::RunScreenshot(rk::Engine& pEngine) {
     DrawFrame();
     if (!mRenderer->SavePng(mOptions.Screenshot)) return 1;
     const glm::ivec2 size = mRenderer->FrameSize();
-    rk::Log::Infof("screenshot: {} ({}x{}, {:.2f} s game time, {} draw calls)", mOptions.Screenshot, size.x,
-                   size.y, rk::Time::time(), mRenderer->DrawCalls());
+    // The run's result, printed whatever the log level (as the headless run's summary).
+    std::printf("screenshot: %s (%dx%d, %.2f s game time, %d draw calls)\n", mOptions.Screenshot.c_str(),
+                size.x, size.y, rk::Time::time(), mRenderer->DrawCalls());
     return 0;
 }
 

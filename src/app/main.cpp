@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     app.add_option("--content", options.ContentDir, "Content folder")->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", options.DataDir, "Folder of the saved progress and settings");
     app.add_option("--seed", options.Seed, "Random seed (runs with the same seed are the same)");
-    app.add_option("--log-level", options.LogLevel, "debug, info, warning, error or off");
+    app.add_option("--log-level", options.LogLevel, "debug, info, warning (the default), error or off");
     app.add_option("--lang", options.Language, "Play in this language (a locale name such as en, zh_TW, ja)");
     std::string sdkHelp = "Play through the JNI bridge against the Java SDK on this class path";
 #ifdef RK_SDKDOUBLE_JAR
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         ->needs(screenshot);
     CLI11_PARSE(app, argc, argv);
 
-    rk::LogLevel level = rk::LogLevel::Info;
+    rk::LogLevel level = rk::LogLevel::Warning;
     if (!rk::ParseLogLevel(options.LogLevel, level)) {
         std::fprintf(stderr, "--log-level: '%s' is not one of debug, info, warning, error, off\n",
                      options.LogLevel.c_str());
