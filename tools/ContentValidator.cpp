@@ -1,6 +1,8 @@
 // Loads every shipped content file the way the game does and reports what does not load.
 // Usage: rk_validate_content [CONTENT_DIR]; exit status 0 when everything loads.
 #include "app/Registration.h"
+#include "foundation/Consts.h"
+#include "foundation/GameConfig.h"
 #include "platform/assets/ConfigAsset.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
@@ -8,9 +10,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/PostProcessProfile.h"
+#include "progression/GameManager.h"
 #include "sdkconfig/ZRBLoadPropertiesConfig.h"
 
 #include <algorithm>
@@ -28,6 +32,31 @@ std::string ResourcePath(const fs::path& pRoot, const fs::path& pFile) {
     fs::path relative = fs::relative(pFile, pRoot);
     relative.replace_extension();
     return relative.generic_string();
+}
+
+// Every role id the configuration or the offer order can produce has its three pictures, and every boss
+// a level can name has its picture (the names cycle, so a few hundred levels cover them all).
+void CheckPictures() {
+    std::vector<int> roles;
+    for (int id = 0; id < GameConfig::Instance()->TotalRole; ++id)
+        roles.push_back(id);
+    for (int id : GameManager::Instance()->SkinIDList())
+        roles.push_back(id);
+    std::sort(roles.begin(), roles.end());
+    roles.erase(std::unique(roles.begin(), roles.end()), roles.end());
+    for (int id : roles)
+        for (const std::string& path :
+             {std::string(ConstStr::PATH_LEG_ICON) + ConstFunc::LegIconNameOfID(id),
+              std::string(ConstStr::PATH_LEG_PROGRESS) + ConstFunc::LegBarNameOfID(id),
+              std::string(ConstStr::PATH_LEG_PROGRESS) + ConstFunc::LegBgNameOfID(id)})
+            if (rk::Resources::Load<rk::Sprite>(path) == nullptr)
+                rk::Log::Errorf("validator: role {} has no picture '{}'", id, path);
+    for (int level = 1; level <= 300; ++level) {
+        const std::string path =
+            std::string(ConstStr::PATH_BOSS_ICON) + GameManager::Instance()->GetBossIconName(level);
+        if (rk::Resources::Load<rk::Sprite>(path) == nullptr)
+            rk::Log::Errorf("validator: level {}'s boss has no picture '{}'", level, path);
+    }
 }
 
 } // namespace
@@ -113,6 +142,9 @@ int main(int argc, char** argv) {
         if (!engine.LoadSceneImmediate(scene)) rk::Log::Errorf("validator: scene '{}' does not load", scene);
     }
     if (rk::SceneManager::BuildScenes().empty()) rk::Log::Error("validator: Scenes/Build lists no scene");
+
+    rk::PlayerPrefs::Use(nullptr);
+    CheckPictures();
 
     const auto errors = log.Texts(rk::LogLevel::Error);
     std::printf("content validator: %d files checked under %s, %zu error lines\n", checked, root.c_str(),

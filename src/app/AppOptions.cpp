@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,4 +16,14 @@ bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+bool ParseWindowSize(const std::string& pText, int& pWidth, int& pHeight) {
+    int width = 0, height = 0;
+    char tail = 0;
+    if (std::sscanf(pText.c_str(), "%dx%d%c", &width, &height, &tail) != 2) return false;
+    if (width < 64 || height < 64 || width > 16384 || height > 16384) return false;
+    pWidth = width;
+    pHeight = height;
+    return true;
 }

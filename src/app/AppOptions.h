@@ -12,14 +12,25 @@ struct AppOptions {
     std::string ContentDir;
     std::string DataDir;
     uint32_t Seed = 0;
-    std::string LogLevel = "info";
+    /// Lowest level printed. Warnings and errors by default: the plain and debug lines (the SDK
+    /// bridge writes some every frame while its log switch is on) only when asked for.
+    std::string LogLevel = "warning";
     /// Language override as a locale name ("ja", "zh_TW"); empty: the system's.
     std::string Language;
     /// Class path of a publisher SDK (or the simulator); empty: no SDK, advertising off.
     std::string SdkClassPath;
     /// Root Java package of that SDK; empty: the build's default.
     std::string SdkPackage;
+    /// Window size as "WxH" in points; empty: portrait 540x960.
+    std::string Window;
+    bool Fullscreen = false;
+    /// PNG to write of the window at ScreenshotAt seconds of game time, then exit.
+    std::string Screenshot;
+    double ScreenshotAt = 0.0;
 };
+
+/// Parses "WxH" (both 64..16384); false when it is not that.
+bool ParseWindowSize(const std::string& pText, int& pWidth, int& pHeight);
 
 /// The platform's data folder for the game: $XDG_DATA_HOME/roomkick, else ~/.local/share/roomkick.
 std::string DefaultDataDir();

@@ -1,7 +1,10 @@
 #include "app/AppOptions.h"
 #include "app/Registration.h"
+#include "levelplay/GameLogic.h"
+#include "platform/app/Application.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -24,6 +27,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#ifdef RK_HAS_GL
+#include "app/WindowLoop.h"
+#endif
 
 namespace {
 
@@ -70,6 +77,25 @@ bool SetUpSdk(const AppOptions& pOptions) {
     return true;
 }
 
+#ifdef RK_HAS_GL
+// A window on the desktop's display; without one, an offscreen window only when a screenshot is wanted.
+std::unique_ptr<WindowLoop> OpenWindow(const AppOptions& pOptions) {
+    WindowLoopOptions window;
+    if (!pOptions.Window.empty()) ParseWindowSize(pOptions.Window, window.Size.x, window.Size.y);
+    window.Fullscreen = pOptions.Fullscreen;
+    window.Screenshot = pOptions.Screenshot;
+    window.ScreenshotAt = pOptions.ScreenshotAt;
+    window.Frames = pOptions.Frames;
+    window.Seconds = pOptions.Seconds;
+    window.Offscreen = !HasDisplay();
+    if (window.Offscreen && pOptions.Screenshot.empty()) {
+        rk::Log::Info("roomkick: no display is reachable; running headless");
+        return nullptr;
+    }
+    return WindowLoop::Open(window);
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +112,7 @@ int main(int argc, char** argv) {
     app.add_option("--content", options.ContentDir, "Content folder")->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", options.DataDir, "Folder of the saved progress and settings");
     app.add_option("--seed", options.Seed, "Random seed (runs with the same seed are the same)");
-    app.add_option("--log-level", options.LogLevel, "debug, info, warning, error or off");
+    app.add_option("--log-level", options.LogLevel, "debug, info, warning (the default), error or off");
     app.add_option("--lang", options.Language, "Play in this language (a locale name such as en, zh_TW, ja)");
     std::string sdkHelp = "Play through the JNI bridge against the Java SDK on this class path";
 #ifdef RK_SDKDOUBLE_JAR
@@ -95,9 +121,22 @@ int main(int argc, char** argv) {
     app.add_option("--sdk-classpath", options.SdkClassPath, sdkHelp);
     app.add_option("--sdk-package", options.SdkPackage, "Root Java package of that SDK")
         ->needs("--sdk-classpath");
+    app.add_option("--window", options.Window, "Window size in points, WxH (default 540x960)")
+        ->check([](const std::string& pText) {
+            int w = 0, h = 0;
+            return ParseWindowSize(pText, w, h) ? std::string() : "expected WxH such as 540x960";
+        });
+    app.add_flag("--fullscreen", options.Fullscreen, "Start in fullscreen (F11 switches)");
+    auto* screenshot = app.add_option("--screenshot", options.Screenshot,
+                                      "Write a PNG of the window at --at seconds of game time, then exit "
+                                      "(works without a display)");
+    screenshot->excludes("--headless");
+    app.add_option("--at", options.ScreenshotAt, "Game time of the screenshot in seconds")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshot);
     CLI11_PARSE(app, argc, argv);
 
-    rk::LogLevel level = rk::LogLevel::Info;
+    rk::LogLevel level = rk::LogLevel::Warning;
     if (!rk::ParseLogLevel(options.LogLevel, level)) {
         std::fprintf(stderr, "--log-level: '%s' is not one of debug, info, warning, error, off\n",
                      options.LogLevel.c_str());
@@ -105,9 +144,21 @@ int main(int argc, char** argv) {
     }
     rk::Log::SetConsoleLevel(level);
 
-    if (!options.Headless) {
-        if (HasDisplay()) rk::Log::Info("roomkick: this build has no window yet; running headless");
-        options.Headless = true;
+#ifdef RK_HAS_GL
+    std::unique_ptr<WindowLoop> window;
+    if (!options.Headless) window = OpenWindow(options);
+    options.Headless = window == nullptr;
+    // Players hear the game; headless runs, tests and screenshots stay silent.
+    if (window != nullptr && options.Screenshot.empty()) rk::AudioSystem::SetUseDevice(true);
+#else
+    if (!options.Headless && HasDisplay())
+        rk::Log::Info("roomkick: this build has no GL backend; running headless");
+    options.Headless = true;
+#endif
+    if (!options.Screenshot.empty() && options.Headless) {
+        std::fprintf(stderr, "--screenshot: no window or GL context could be made to draw it\n");
+        // The test runner's code for "skipped": this machine cannot render at all.
+        return 77;
     }
 
     if (!options.Language.empty() && !rk::Device::SetLanguageOverride(options.Language)) {
@@ -140,6 +191,14 @@ int main(int argc, char** argv) {
     }
     if (!engine.LoadSceneImmediate(scenes.front())) return 1;
 
+#ifdef RK_HAS_GL
+    if (window != nullptr) {
+        const int code = window->Run(engine);
+        rk::PlayerPrefs::Save();
+        return code;
+    }
+#endif
+
     int64_t frames = 0;
     if (options.Frames)
         frames = *options.Frames;
@@ -152,8 +211,9 @@ int main(int argc, char** argv) {
     const bool paced = !options.SdkClassPath.empty();
     const auto start = std::chrono::steady_clock::now();
     const std::chrono::duration<double> frameLength(engine.Options().FixedFrameSeconds);
-    for (int64_t i = 0; i < frames && !failedScene; ++i) {
+    for (int64_t i = 0; i < frames && !failedScene && !rk::Application::IsQuitRequested(); ++i) {
         engine.StepFrame();
+        if (GameLogic::BootFailed()) break;
         if (paced)
             std::this_thread::sleep_until(start +
                                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -174,6 +234,10 @@ int main(int argc, char** argv) {
     if (failedScene) {
         rk::Log::Errorf("roomkick: the scene '{}' could not be loaded; the run stops with an error",
                         *failedScene);
+        return 1;
+    }
+    if (GameLogic::BootFailed()) {
+        std::fprintf(stderr, "roomkick: the level could not be built (see the error lines above)\n");
         return 1;
     }
     return 0;

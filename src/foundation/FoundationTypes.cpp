@@ -5,6 +5,8 @@
 #include "foundation/DelayShow.h"
 #include "foundation/GameConfig.h"
 #include "foundation/LanguageConfig.h"
+#include "foundation/LookAtSmooth.h"
+#include "foundation/Trigger.h"
 #include "platform/assets/ConfigAsset.h"
 #include "platform/assets/TypeRegistry.h"
 
@@ -13,6 +15,8 @@ void RegisterFoundationTypes() {
     registry.Component<CDTimer>("CDTimer");
     registry.Component<DelayShow>("DelayShow").Field("mGoShow", &DelayShow::mGoShow);
     registry.Component<DelayDestroy>("DelayDestroy").Field("DelayTime", &DelayDestroy::DelayTime);
+    registry.Component<Trigger>("Trigger").Field("IsEnabled", &Trigger::IsEnabled);
+    registry.Component<LookAtSmooth>("LookAtSmooth").Field("RotateSpeed", &LookAtSmooth::RotateSpeed);
     rk::RegisterConfigAsset<GameConfig>("GameConfig")
         .Field("IsDebug", &GameConfig::IsDebug)
         .Field("PlayerHP", &GameConfig::PlayerHP)

@@ -1,6 +1,23 @@
 #pragma once
 
-#include "levelplay/KickableUnit.h"
+#include "levelplay/NormalKickable.h"
 
-/// The door in front of a room, kicked open on the way in.
-class Door : public KickableUnit {};
+namespace rk {
+class NavMeshObstacle;
+}
+
+/// The door in front of a room: holds still and carves the navigation mesh until it is kicked out of
+/// its frame, once.
+class Door : public NormalKickable {
+public:
+    /// Hits a kicked door may deal.
+    static constexpr int DOOR_HITS = 2;
+
+    /// Knocks the door out and stops it carving the navigation mesh.
+    void Kicked(rk::Transform* pKickerTrans) override;
+
+protected:
+    void AwakeInit() override;
+
+    rk::Ref<rk::NavMeshObstacle> mObstacle;
+};

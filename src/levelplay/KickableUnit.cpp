@@ -2,8 +2,14 @@
 
 #include "platform/core/GameObject.h"
 
-// FIXME: Kicked is the declared surface only; kicks arrive with level play.
-void KickableUnit::Kicked(rk::Transform* /*pKickerTrans*/) {}
+void KickableUnit::Awake() {
+    gameObject()->SetTag(KICKABLE_TAG);
+    AwakeInit();
+}
+
+void KickableUnit::Kicked(rk::Transform* /*pKickerTrans*/) {
+    if (!mAlwaysKickable) mHasBeenKicked = true;
+}
 
 void KickableUnit::EnableKickable(bool pEnable) {
     gameObject()->SetTag(pEnable ? KICKABLE_TAG : UNTAGGED_TAG);

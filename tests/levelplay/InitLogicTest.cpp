@@ -1,7 +1,6 @@
 #include "levelplay/InitLogic.h"
 
-#include "foundation/FoundationTypes.h"
-#include "levelplay/LevelplayTypes.h"
+#include "app/Registration.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
@@ -22,8 +21,8 @@ namespace {
 TEST(InitLogicTest, StartUpSceneSetsTheDeviceUpAndEntersTheGameOnce) {
     rk::Resources::SetContentRoot(std::filesystem::path(RK_SOURCE_DIR) / "content");
     rk::InstallContentLoaders();
-    RegisterFoundationTypes();
-    RegisterLevelplayTypes();
+    // The "Game" scene holds the whole game, its screens included.
+    RegisterAllTypes();
     rk::PlayerPrefs::Use(nullptr);
     rk::Device::ResetForTests();
     rk::Device::SetMultiTouchEnabled(true);

@@ -1,6 +1,7 @@
 #include "progression/GameManager.h"
 
 #include "ProgressionFixture.h"
+#include "app/Registration.h"
 #include "foundation/DataManager.h"
 #include "foundation/PrefKeys.h"
 #include "levelplay/PlayerController.h"
@@ -229,6 +230,8 @@ TEST_F(GameManagerTest, NewRoleIsShownOnThePlayer) {
 }
 
 TEST_F(GameManagerTest, LoadLevelLoadsTheGameSceneAndTheManagerSurvives) {
+    // The shipped scene holds components of every subsystem.
+    RegisterAllTypes();
     GameManager* manager = &Gm();
     manager->LoadLevel();
     mEngine->StepFrame();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/FoundationTypes.h"
+#include "app/Registration.h"
 #include "foundation/GameConfig.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         rk::Resources::SetContentRoot(std::filesystem::path(RK_SOURCE_DIR) / "content");
         rk::InstallContentLoaders();
-        RegisterFoundationTypes();
+        // The shipped "Game" scene holds the whole game, its screens included.
+        RegisterAllTypes();
         rk::PlayerPrefs::Use(nullptr);
         GameConfig::Reset();
         mEngine = std::make_unique<rk::Engine>();

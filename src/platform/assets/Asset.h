@@ -40,6 +40,11 @@ public:
     std::shared_ptr<const Texture> texture;
     /// Rectangle in pixels: x, y from the texture's top-left, width, height.
     float rectX = 0, rectY = 0, rectWidth = 0, rectHeight = 0;
+    /// Nine-slice borders in pixels (corners keep their size when a sliced image stretches); from the
+    /// picture's "<name>.sprite.json" beside it, all 0 without one.
+    float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
+    /// True when any border is set.
+    bool HasBorder() const { return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0; }
 };
 
 } // namespace rk

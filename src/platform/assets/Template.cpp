@@ -449,6 +449,27 @@ std::shared_ptr<Asset> LoadSprite(const std::string& pPath) {
     sprite->texture = texture;
     sprite->rectWidth = static_cast<float>(texture->width);
     sprite->rectHeight = static_cast<float>(texture->height);
+    // Nine-slice borders live beside the picture: {"border": [left, bottom, right, top]} in pixels.
+    if (auto sidecar = Resources::FindFile(pPath + ".sprite", {".json"})) {
+        auto text = Resources::ReadFile(*sidecar);
+        const nlohmann::json json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        const nlohmann::json* border =
+            json.is_object() && json.contains("border") ? &json["border"] : nullptr;
+        bool valid = border != nullptr && border->is_array() && border->size() == 4;
+        for (size_t i = 0; valid && i < 4; ++i)
+            valid = (*border)[i].is_number() && (*border)[i].get<double>() >= 0.0;
+        if (!valid) {
+            Log::Errorf(
+                "{}.sprite.json: field 'border' must be [left, bottom, right, top], four pixel counts "
+                ">= 0; the picture draws without borders",
+                pPath);
+        } else {
+            sprite->borderLeft = (*border)[0].get<float>();
+            sprite->borderBottom = (*border)[1].get<float>();
+            sprite->borderRight = (*border)[2].get<float>();
+            sprite->borderTop = (*border)[3].get<float>();
+        }
+    }
     return sprite;
 }
 

@@ -67,6 +67,22 @@ void FieldTable::Add(FieldInfo pInfo) {
     mFields.push_back(std::move(pInfo));
 }
 
+const MethodInfo* MethodTable::Find(std::string_view pName) const {
+    for (const auto& method : mMethods)
+        if (method.Name == pName) return &method;
+    return nullptr;
+}
+
+void MethodTable::Add(MethodInfo pInfo) {
+    for (auto& method : mMethods) {
+        if (method.Name == pInfo.Name) {
+            method = std::move(pInfo);
+            return;
+        }
+    }
+    mMethods.push_back(std::move(pInfo));
+}
+
 TypeRegistry& TypeRegistry::Instance() {
     static TypeRegistry sRegistry;
     return sRegistry;
@@ -252,6 +268,131 @@ GameObject* ResolvePath(const std::string& pPath, ResolveContext& pCtx, const st
         return nullptr;
     }
     return current;
+}
+
+namespace {
+
+const char* ArgKindName(CallArgKind pKind) {
+    switch (pKind) {
+    case CallArgKind::Int:
+        return "an int";
+    case CallArgKind::Float:
+        return "a float";
+    case CallArgKind::String:
+        return "a string";
+    case CallArgKind::Bool:
+        return "a bool";
+    case CallArgKind::None:
+        break;
+    }
+    return "no argument";
+}
+
+bool ReadCallArg(const nlohmann::json& pValue, CallArgKind pKind, CallArg& pOut, CompileContext& pCtx) {
+    pOut.Kind = pKind;
+    switch (pKind) {
+    case CallArgKind::Int:
+        return ReadInteger(pValue, pOut.Int, pCtx);
+    case CallArgKind::Float:
+        return ReadNumber(pValue, pOut.Float, pCtx);
+    case CallArgKind::String:
+        if (!pValue.is_string()) break;
+        pOut.String = pValue.get<std::string>();
+        return true;
+    case CallArgKind::Bool:
+        if (!pValue.is_boolean()) break;
+        pOut.Bool = pValue.get<bool>();
+        return true;
+    case CallArgKind::None:
+        pCtx.Fail("the method takes no argument, so the call has no \"arg\"");
+        return false;
+    }
+    pCtx.Fail(std::string("the method takes ") + ArgKindName(pKind) + ", got " + JsonKind(pValue));
+    return false;
+}
+
+bool CompileCall(const nlohmann::json& pValue, CallArgKind pEventArg, CompileContext& pCtx,
+                 CompiledCall& pOut) {
+    if (!pValue.is_object()) {
+        pCtx.Fail("a call is {\"target\": \"path\", \"component\": \"Type\", \"method\": \"Name\"}, got " +
+                  JsonKind(pValue));
+        return false;
+    }
+    for (const auto& [key, v] : pValue.items())
+        if (key != "target" && key != "component" && key != "method" && key != "arg") {
+            pCtx.Fail("a call takes \"target\", \"component\", \"method\" and \"arg\", not \"" + key + "\"");
+            return false;
+        }
+    const auto text = [&](const char* pKey, std::string& pOutText, bool pRequired) {
+        const auto it = pValue.find(pKey);
+        if (it == pValue.end() && !pRequired) return true;
+        if (it == pValue.end() || !it->is_string()) {
+            pCtx.Fail(std::string("the call needs a \"") + pKey + "\" string");
+            return false;
+        }
+        pOutText = it->get<std::string>();
+        return true;
+    };
+    std::string component;
+    std::string method;
+    if (!text("target", pOut.Path, false) || !text("component", component, true) ||
+        !text("method", method, true))
+        return false;
+    pOut.Type = TypeRegistry::Instance().FindComponent(component);
+    if (pOut.Type == nullptr) {
+        pCtx.Fail("the call names the unknown component type '" + component + "'");
+        return false;
+    }
+    const MethodInfo* info = pOut.Type->Methods.Find(method);
+    if (info == nullptr) {
+        pCtx.Fail(component + " has no method '" + method + "' that content may call");
+        return false;
+    }
+    pOut.Method = *info;
+    if (const auto arg = pValue.find("arg"); arg != pValue.end()) {
+        if (!ReadCallArg(*arg, info->Arg, pOut.Arg, pCtx)) return false;
+    } else if (info->Arg != CallArgKind::None) {
+        if (info->Arg != pEventArg) {
+            pCtx.Fail(component + "." + method + " takes " + ArgKindName(info->Arg) +
+                      " and the event passes " + ArgKindName(pEventArg) + ": give the call an \"arg\"");
+            return false;
+        }
+        pOut.Arg.Kind = info->Arg;
+        pOut.UseEventArg = true;
+    }
+    pOut.Where = pCtx.Where.Describe();
+    return true;
+}
+
+} // namespace
+
+bool CompileCalls(const nlohmann::json& pValue, CallArgKind pEventArg, CompileContext& pCtx,
+                  std::vector<CompiledCall>& pOut) {
+    pOut.clear();
+    if (pValue.is_null()) return true;
+    if (!pValue.is_array()) {
+        pOut.emplace_back();
+        return CompileCall(pValue, pEventArg, pCtx, pOut.back());
+    }
+    const std::string field = pCtx.Where.Field;
+    bool ok = true;
+    for (size_t i = 0; i < pValue.size(); ++i) {
+        pCtx.Where.Field = field + "[" + std::to_string(i) + "]";
+        pOut.emplace_back();
+        ok = CompileCall(pValue[i], pEventArg, pCtx, pOut.back()) && ok;
+    }
+    pCtx.Where.Field = field;
+    return ok;
+}
+
+Component* ResolveCallTarget(const CompiledCall& pCall, ResolveContext& pCtx) {
+    GameObject* go = ResolvePath(pCall.Path, pCtx, pCall.Where);
+    if (go == nullptr) return nullptr;
+    Component* found = FindComponentOfType(go, pCall.Type);
+    if (found == nullptr)
+        pCtx.Errors.push_back(pCall.Where + "the call's target '" + (pCall.Path.empty() ? "." : pCall.Path) +
+                              "' has no " + pCall.Type->Name);
+    return found;
 }
 
 Component* FindComponentOfType(GameObject* pObject, const ComponentType* pType) {

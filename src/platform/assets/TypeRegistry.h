@@ -53,6 +53,47 @@ private:
     std::vector<FieldInfo> mFields;
 };
 
+/// The kind of argument a method that content calls takes.
+enum class CallArgKind { None, Int, Float, String, Bool };
+
+/// One argument of a content-bound call: a constant from the file or the event's own value.
+struct CallArg {
+    /// Which of the values below the call passes.
+    CallArgKind Kind = CallArgKind::None;
+    /// The value of an int argument.
+    int64_t Int = 0;
+    /// The value of a float argument.
+    double Float = 0;
+    /// The value of a string argument.
+    std::string String;
+    /// The value of a bool argument.
+    bool Bool = false;
+};
+
+/// A method of a component type that content may bind to an event (a button's click).
+struct MethodInfo {
+    /// The name content calls it by.
+    std::string Name;
+    /// The kind of its one argument, or None.
+    CallArgKind Arg = CallArgKind::None;
+    /// Calls the method on a component of the type (or a derived one); ignores other components.
+    std::function<void(Component*, const CallArg&)> Call;
+};
+
+/// The content-callable methods of a component type.
+class MethodTable {
+public:
+    /// The method of that name, or null.
+    const MethodInfo* Find(std::string_view pName) const;
+    /// Every method, in registration order.
+    const std::vector<MethodInfo>& Methods() const { return mMethods; }
+    /// Adds a method, replacing one of the same name.
+    void Add(MethodInfo pInfo);
+
+private:
+    std::vector<MethodInfo> mMethods;
+};
+
 /// A component type content can name.
 struct ComponentType {
     std::string Name;
@@ -64,6 +105,8 @@ struct ComponentType {
     std::function<bool(const Component*)> IsInstance;
     bool IsBehaviour = false;
     FieldTable Fields;
+    /// The methods content may bind to events.
+    MethodTable Methods;
 };
 
 /// A plain record (a list element or a nested value) content can fill.
@@ -146,6 +189,67 @@ GameObject* ResolvePath(const std::string& pPath, ResolveContext& pCtx, const st
 Component* FindComponentOfType(GameObject* pObject, const ComponentType* pType);
 std::shared_ptr<Asset> LoadAssetForField(std::type_index pType, const std::string& pPath);
 FieldOp CompileStruct(const StructType& pType, const nlohmann::json& pValue, CompileContext& pCtx);
+
+/// One compiled call of an event field: which object (a path), which component type and method, and
+/// the argument (a constant, or the event's value when UseEventArg).
+struct CompiledCall {
+    std::string Path;
+    const ComponentType* Type = nullptr;
+    MethodInfo Method;
+    CallArg Arg;
+    bool UseEventArg = false;
+    std::string Where;
+};
+/// Reads an event field: one call {"target", "component", "method", "arg"} or a list of them.
+/// pEventArg is the kind of value the event carries (None for a click).
+bool CompileCalls(const nlohmann::json& pValue, CallArgKind pEventArg, CompileContext& pCtx,
+                  std::vector<CompiledCall>& pOut);
+/// The component a compiled call targets, relative to pCtx.Owner; null (with an error) when missing.
+Component* ResolveCallTarget(const CompiledCall& pCall, ResolveContext& pCtx);
+
+/// How a C++ argument type travels in a CallArg (None for types content cannot pass).
+template <class T>
+struct CallArgOf {
+    static constexpr CallArgKind KIND = CallArgKind::None;
+};
+template <>
+struct CallArgOf<int> {
+    static constexpr CallArgKind KIND = CallArgKind::Int;
+    static int Get(const CallArg& pArg) { return static_cast<int>(pArg.Int); }
+    static void Put(int pValue, CallArg& pArg) { pArg.Int = pValue; }
+};
+template <>
+struct CallArgOf<float> {
+    static constexpr CallArgKind KIND = CallArgKind::Float;
+    static float Get(const CallArg& pArg) { return static_cast<float>(pArg.Float); }
+    static void Put(float pValue, CallArg& pArg) { pArg.Float = pValue; }
+};
+template <>
+struct CallArgOf<bool> {
+    static constexpr CallArgKind KIND = CallArgKind::Bool;
+    static bool Get(const CallArg& pArg) { return pArg.Bool; }
+    static void Put(bool pValue, CallArg& pArg) { pArg.Bool = pValue; }
+};
+template <>
+struct CallArgOf<std::string> {
+    static constexpr CallArgKind KIND = CallArgKind::String;
+    static const std::string& Get(const CallArg& pArg) { return pArg.String; }
+    static void Put(const std::string& pValue, CallArg& pArg) { pArg.String = pValue; }
+};
+
+/// What an event type raises: its listener's argument list, at most one argument.
+template <class L>
+struct EventSignature;
+template <>
+struct EventSignature<std::function<void()>> {
+    static constexpr CallArgKind KIND = CallArgKind::None;
+};
+template <class A>
+struct EventSignature<std::function<void(A)>> {
+    using Arg = std::remove_cvref_t<A>;
+    static constexpr CallArgKind KIND = CallArgOf<Arg>::KIND;
+    static_assert(KIND != CallArgKind::None, "content can bind events of int, float, bool or string");
+};
 } // namespace detail
 
 template <>
@@ -396,7 +500,8 @@ struct Codec<S, std::enable_if_t<std::is_class_v<S> && !detail::IsVector<S>::val
 template <class Self>
 class FieldBuilder {
 public:
-    explicit FieldBuilder(FieldTable& pTable) : mTable(&pTable) {}
+    explicit FieldBuilder(FieldTable& pTable, MethodTable* pMethods = nullptr)
+        : mTable(&pTable), mMethods(pMethods) {}
 
     /// A data member set directly.
     template <class F, class B>
@@ -440,12 +545,64 @@ public:
         return *this;
     }
 
-    /// Copies the fields of an already registered base component type.
+    /// A method without arguments that content may bind to an event.
+    template <class B>
+    FieldBuilder& Method(std::string pName, void (B::*pMethod)()) {
+        static_assert(std::is_base_of_v<B, Self> && std::is_base_of_v<rk::Component, Self>);
+        AddMethod({std::move(pName), CallArgKind::None, [pMethod](rk::Component* pTarget, const CallArg&) {
+                       if (auto* self = dynamic_cast<Self*>(pTarget)) (self->*pMethod)();
+                   }});
+        return *this;
+    }
+    /// A method of one int, float, bool or string argument that content may bind to an event.
+    template <class B, class A>
+    FieldBuilder& Method(std::string pName, void (B::*pMethod)(A)) {
+        static_assert(std::is_base_of_v<B, Self> && std::is_base_of_v<rk::Component, Self>);
+        using Arg = detail::CallArgOf<std::remove_cvref_t<A>>;
+        static_assert(Arg::KIND != CallArgKind::None, "content passes int, float, bool or string");
+        AddMethod({std::move(pName), Arg::KIND, [pMethod](rk::Component* pTarget, const CallArg& pArg) {
+                       if (auto* self = dynamic_cast<Self*>(pTarget)) (self->*pMethod)(Arg::Get(pArg));
+                   }});
+        return *this;
+    }
+
+    /// An event that content binds to methods of other objects of the same file:
+    /// {"target": "../Panel", "component": "PanelWin", "method": "OnClickNextlevel"} or a list of such.
+    /// A method with an argument gets the call's "arg", or else the event's own value.
+    template <class E, class B>
+    FieldBuilder& Event(std::string pName, E B::*pMember) {
+        static_assert(std::is_base_of_v<B, Self>, "the event must belong to the type or a base");
+        using Signature = detail::EventSignature<typename E::Listener>;
+        mTable->Add(
+            {std::move(pName), [pMember](const nlohmann::json& pValue, CompileContext& pCtx) -> FieldOp {
+                 std::vector<detail::CompiledCall> calls;
+                 if (!detail::CompileCalls(pValue, Signature::KIND, pCtx, calls)) return {};
+                 return [calls, pMember](void* pTarget, ResolveContext& pRc) {
+                     E* event = &(static_cast<B*>(static_cast<Self*>(pTarget))->*pMember);
+                     GameObject* owner = pRc.Owner;
+                     for (const detail::CompiledCall& call : calls)
+                         // Targets may be built after this object, so binding waits for the whole tree.
+                         pRc.Deferred.push_back([event, owner, call, &pRc]() {
+                             GameObject* saved = pRc.Owner;
+                             pRc.Owner = owner;
+                             rk::Component* target = detail::ResolveCallTarget(call, pRc);
+                             pRc.Owner = saved;
+                             if (target != nullptr) Bind(*event, call, target);
+                         });
+                 };
+             }});
+        return *this;
+    }
+
+    /// Copies the fields and methods of an already registered base component type.
     template <class B>
     FieldBuilder& Base() {
         static_assert(std::is_base_of_v<B, Self> && std::is_base_of_v<rk::Component, B>);
         const ComponentType* base = TypeRegistry::Instance().FindComponent(std::type_index(typeid(B)));
         if (base == nullptr) return *this;
+        if (mMethods != nullptr)
+            for (const MethodInfo& method : base->Methods.Methods())
+                mMethods->Add(method);
         for (const FieldInfo& field : base->Fields.Fields()) {
             FieldCompiler inner = field.Compile;
             mTable->Add({field.Name, [inner](const nlohmann::json& pValue, CompileContext& pCtx) -> FieldOp {
@@ -460,7 +617,37 @@ public:
     }
 
 private:
+    void AddMethod(MethodInfo pInfo) {
+        if (mMethods != nullptr) mMethods->Add(std::move(pInfo));
+    }
+
+    // The listener holds its target weakly: a call that arrives after the target is gone does nothing.
+    template <class E>
+    static void Bind(E& pEvent, const detail::CompiledCall& pCall, rk::Component* pTarget) {
+        using Signature = detail::EventSignature<typename E::Listener>;
+        Ref<rk::Component> weak(pTarget);
+        if constexpr (Signature::KIND == CallArgKind::None) {
+            pEvent.AddListener([weak, method = pCall.Method.Call, arg = pCall.Arg]() {
+                if (rk::Component* target = weak.Get()) method(target, arg);
+            });
+        } else {
+            pEvent.AddListener([weak, method = pCall.Method.Call, arg = pCall.Arg,
+                                useEvent = pCall.UseEventArg](const typename Signature::Arg& pValue) {
+                rk::Component* target = weak.Get();
+                if (target == nullptr) return;
+                if (!useEvent) {
+                    method(target, arg);
+                    return;
+                }
+                CallArg value = arg;
+                detail::CallArgOf<typename Signature::Arg>::Put(pValue, value);
+                method(target, value);
+            });
+        }
+    }
+
     FieldTable* mTable;
+    MethodTable* mMethods;
 };
 
 template <class C>
@@ -484,7 +671,7 @@ FieldBuilder<C> TypeRegistry::Component(std::string pName) {
     };
     type->IsBehaviour = std::is_base_of_v<Behaviour, C>;
     mComponentsByType[typeid(C)] = type;
-    return FieldBuilder<C>(type->Fields);
+    return FieldBuilder<C>(type->Fields, &type->Methods);
 }
 
 template <class S>

@@ -64,6 +64,10 @@ public:
     const EngineOptions& Options() const { return mOptions; }
     /// Physics steps run in the last frame.
     int LastFrameFixedSteps() const { return mLastFrameFixedSteps; }
+    /// Marks the engine to stop: the loop that drives it ends after the current frame.
+    void RequestQuit() { mQuitRequested = true; }
+    /// True once RequestQuit was called; StepFrame still runs frames (the driving loop decides).
+    bool QuitRequested() const { return mQuitRequested; }
 
     /// The active scene and the one for objects that survive loads.
     Scene* ActiveScene() const { return mActiveScene.get(); }
@@ -183,6 +187,7 @@ private:
     std::vector<DelayedDestroy> mDelayedDestroy;
     std::optional<std::string> mPendingSceneLoad;
     int mLastFrameFixedSteps = 0;
+    bool mQuitRequested = false;
 };
 
 } // namespace rk

@@ -204,7 +204,7 @@ bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, s
     return true;
 }
 
-/// The corners of a cell with every face moved pMargin inwards (at most a quarter of the distance
+/// The corners of a cell with every face moved pMargin inwards (at most half the distance
 /// from its centroid to its nearest face), each corner once, relative to the centroid. Each corner
 /// moves to where three of its faces meet once moved; re-clipping the cell by every moved face was
 /// exact at corners of more than three faces, but cost three times the cut itself on a fine mesh.
@@ -213,7 +213,10 @@ std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec&
     double inner = 1e300;
     for (const Face& f : pCell)
         inner = std::min(inner, glm::dot(f.Normal, f.Points[0] - pCentroid));
-    const double margin = std::min(pMargin, 0.25 * std::max(inner, 0.0));
+    // Bullet rounds the collider out by the full margin again: a piece shrunk by less sticks out of
+    // its own surface into its neighbours, and a heap of such pieces keeps pushing itself apart and
+    // never sleeps. Half the inner radius still leaves every cell a body.
+    const double margin = std::min(pMargin, 0.5 * std::max(inner, 0.0));
     const double same = 1e-7 * pSize;
     // Faces list their corners separately; the same corner, cut from two faces, differs in the
     // last bits. Sorted along x, equal corners sit together and merge in one sweep.
@@ -411,7 +414,7 @@ std::vector<glm::vec3> VoronoiShatter::ShrunkHull(const std::vector<glm::vec3>& 
     if (points.size() < 4) return pPoints;
     btConvexHullComputer hull;
     const double shrunk = hull.compute(&points[0].x, static_cast<int>(sizeof(DVec)),
-                                       static_cast<int>(points.size()), static_cast<double>(pMargin), 0.25);
+                                       static_cast<int>(points.size()), static_cast<double>(pMargin), 0.5);
     if (shrunk < 0.0 || hull.vertices.size() < 4) return pPoints;
     std::vector<glm::vec3> out;
     out.reserve(static_cast<size_t>(hull.vertices.size()));

@@ -38,13 +38,13 @@ public:
     /// Cuts pSource, scaled by pScale, into pCount (1 to MAX_FRAGMENTS) cells of points drawn from pSeed. A
     /// concave source is cut as its convex hull (its cut faces close the hull, not the hollows). Returns no
     /// fragment and sets pError when the mesh encloses no volume or is inconsistent. pHullMargin
-    /// shrinks each piece's HullPoints (at most a quarter of its inner radius).
+    /// shrinks each piece's HullPoints (at most half its inner radius).
     static std::vector<MeshFragment> Cut(const Mesh& pSource, const glm::vec3& pScale, int pCount,
                                          uint32_t pSeed, std::string& pError, float pHullMargin = 0.f);
     /// The material slot the cut faces of pSource's fragments use: one past the source's highest.
     static int InteriorSlot(const Mesh& pSource);
-    /// The corners of the convex hull of pPoints with every face moved pMargin inwards (at most a
-    /// quarter of the hull's inner radius); the points themselves when they span no volume.
+    /// The corners of the convex hull of pPoints with every face moved pMargin inwards (at most half
+    /// the hull's inner radius); the points themselves when they span no volume.
     static std::vector<glm::vec3> ShrunkHull(const std::vector<glm::vec3>& pPoints, float pMargin);
     /// The volume of pMesh's convex hull scaled by pScale (0 for a flat mesh).
     static float Volume(const Mesh& pMesh, const glm::vec3& pScale = glm::vec3(1.f));

@@ -257,9 +257,11 @@ void NavSystem::Place(NavMeshAgent& pAgent, bool pSnapTransform) {
     params.maxSpeed = pAgent.mStopped ? 0.f : std::max(0.f, pAgent.Speed);
     params.collisionQueryRange = params.radius * 12.f;
     params.pathOptimizationRange = params.radius * 30.f;
-    params.separationWeight = 2.f;
+    // No separation force: it pushes from every agent within the query range (twelve radii), so an
+    // agent walking up to another stalls metres short of it (an enemy never reached the player it
+    // walks to). Avoidance alone keeps agents from running into each other, and lets them meet.
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                         DT_CROWD_OBSTACLE_AVOIDANCE;
     const glm::vec3 position = pAgent.transform()->position();
     pAgent.mLastPlaceTry = position;
     const int index = mLive->Crowd->addAgent(&position.x, &params);

@@ -34,7 +34,8 @@ public:
     /// Colour times tint times alpha: what is drawn.
     Color drawColor() const;
 
-    /// Enabled masks on the ancestors, up to the nearest canvas that draws as its own layer.
+    /// Enabled masks on the ancestors, up to the nearest canvas that draws as its own layer. While the
+    /// UI system's layout pass runs it answers the depth that pass handed down, without a walk.
     int StencilDepth() const;
     /// The material the graphic draws with: the base material through GetModifiedMaterial.
     UiMaterial materialForRendering() const { return GetModifiedMaterial(material); }
@@ -60,8 +61,16 @@ protected:
     static void EndTriangles(DrawList& pList);
 
 private:
+    friend class UISystem;
+    /// The walk up the hierarchy, for calls outside the layout pass.
+    int WalkStencilDepth() const;
+
     Color mTint;
     float mCanvasAlpha = 1.f;
+    // Set by the layout pass for the graphic it is drawing, read back while sLayoutPass is on.
+    int mLayoutDepth = 0;
+    bool mLayoutOwnMask = false;
+    static inline bool sLayoutPass = false;
 };
 
 } // namespace rk

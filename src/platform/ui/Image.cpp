@@ -47,7 +47,9 @@ void Image::Populate(DrawList& pList, const RectTransform::Layout& pLayout,
     }
     const Color tint = drawColor();
     BeginTriangles(pList, texture, pMaterial);
-    if (type != ImageType::Filled) {
+    if (type == ImageType::Sliced && texture != nullptr && sprite->HasBorder()) {
+        PopulateSliced(pList, pLayout, lo, hi, uvLo, uvHi, tint);
+    } else if (type != ImageType::Filled) {
         AddQuad(pList, pLayout, lo, hi, uvLo, uvHi, tint);
     } else if (mFillAmount > 0.f) {
         if (fillMethod == FillMethod::Radial360) {
@@ -78,6 +80,38 @@ void Image::Populate(DrawList& pList, const RectTransform::Layout& pLayout,
         }
     }
     EndTriangles(pList);
+}
+
+void Image::PopulateSliced(DrawList& pList, const RectTransform::Layout& pLayout, glm::vec2 pMin,
+                           glm::vec2 pMax, glm::vec2 pUvMin, glm::vec2 pUvMax, Color pColor) const {
+    const glm::vec2 texel(1.f / static_cast<float>(sprite->texture->width),
+                          1.f / static_cast<float>(sprite->texture->height));
+    // Borders are canvas units one for one; a rectangle too small for both shrinks them alike.
+    glm::vec2 low(sprite->borderLeft, sprite->borderBottom);
+    glm::vec2 high(sprite->borderRight, sprite->borderTop);
+    const glm::vec2 size = pMax - pMin;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float sum = low[axis] + high[axis];
+        if (sum > size[axis] && sum > 0.f) {
+            const float k = std::max(size[axis], 0.f) / sum;
+            low[axis] *= k;
+            high[axis] *= k;
+        }
+    }
+    const float xs[4] = {pMin.x, pMin.x + low.x, pMax.x - high.x, pMax.x};
+    const float ys[4] = {pMin.y, pMin.y + low.y, pMax.y - high.y, pMax.y};
+    const float us[4] = {pUvMin.x, pUvMin.x + sprite->borderLeft * texel.x,
+                         pUvMax.x - sprite->borderRight * texel.x, pUvMax.x};
+    // Texture v runs down: the bottom edge of the picture is the largest v.
+    const float vs[4] = {pUvMax.y, pUvMax.y - sprite->borderBottom * texel.y,
+                         pUvMin.y + sprite->borderTop * texel.y, pUvMin.y};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1 && !fillCenter) continue;
+            if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) continue;
+            AddQuad(pList, pLayout, {xs[column], ys[row]}, {xs[column + 1], ys[row + 1]},
+                    {us[column], vs[row + 1]}, {us[column + 1], vs[row]}, pColor);
+        }
 }
 
 void Image::PopulateRadial(DrawList& pList, const RectTransform::Layout& pLayout, glm::vec2 pMin,

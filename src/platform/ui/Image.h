@@ -7,7 +7,8 @@
 
 namespace rk {
 
-/// How an image covers its rectangle. Sprites carry no borders, so Sliced and Tiled draw as Simple.
+/// How an image covers its rectangle. Sliced keeps a bordered sprite's corners (nine-slice; without
+/// borders it draws as Simple); Tiled draws as Simple.
 enum class ImageType { Simple, Sliced, Tiled, Filled };
 /// How a filled image grows with fillAmount.
 enum class FillMethod { Horizontal, Vertical, Radial360 };
@@ -26,6 +27,8 @@ public:
     bool fillClockwise = true;
     /// Keeps the sprite's aspect ratio inside the rectangle.
     bool preserveAspect = false;
+    /// Whether a sliced image draws its middle part.
+    bool fillCenter = true;
 
     /// Share of the image shown by a filled type, 0..1.
     float fillAmount() const { return mFillAmount; }
@@ -37,6 +40,8 @@ public:
                   const UiMaterial& pMaterial) const override;
 
 private:
+    void PopulateSliced(DrawList& pList, const RectTransform::Layout& pLayout, glm::vec2 pMin, glm::vec2 pMax,
+                        glm::vec2 pUvMin, glm::vec2 pUvMax, Color pColor) const;
     void PopulateRadial(DrawList& pList, const RectTransform::Layout& pLayout, glm::vec2 pMin, glm::vec2 pMax,
                         glm::vec2 pUvMin, glm::vec2 pUvMax, Color pColor) const;
     float mFillAmount = 1.f;

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
+#include <utility>
 
 namespace rk {
 namespace {
@@ -44,6 +47,48 @@ void Execute(GameObject* pObject, F&& pCall) {
         Component* component = components.Get(i);
         if (Handles<I>(component)) pCall(*dynamic_cast<I*>(component));
     }
+}
+
+/// The UI parts of one object: the first component of each kind, or null.
+struct UiParts {
+    RectTransform* Rect = nullptr;
+    Canvas* OwnCanvas = nullptr;
+    Graphic* OwnGraphic = nullptr;
+    Mask* OwnMask = nullptr;
+};
+
+enum PartBits : uint8_t { IS_RECT = 1, IS_CANVAS = 2, IS_GRAPHIC = 4, IS_MASK = 8 };
+
+/// Which UI kinds a component's dynamic type is, found once per type. A failing dynamic_cast compares
+/// type names all the way up the hierarchy; four of them per component per frame were most of the UI's
+/// frame in bench/ui. The few component types of a program make a short list to scan.
+uint8_t KindsOf(const Component& pComponent) {
+    static std::vector<std::pair<const std::type_info*, uint8_t>> known;
+    const std::type_info* type = &typeid(pComponent);
+    for (const auto& entry : known)
+        if (entry.first == type) return entry.second;
+    uint8_t bits = 0;
+    if (dynamic_cast<const RectTransform*>(&pComponent) != nullptr) bits |= IS_RECT;
+    if (dynamic_cast<const Canvas*>(&pComponent) != nullptr) bits |= IS_CANVAS;
+    if (dynamic_cast<const Graphic*>(&pComponent) != nullptr) bits |= IS_GRAPHIC;
+    if (dynamic_cast<const Mask*>(&pComponent) != nullptr) bits |= IS_MASK;
+    known.emplace_back(type, bits);
+    return bits;
+}
+
+UiParts PartsOf(const GameObject& pObject) {
+    UiParts parts;
+    for (const auto& component : pObject.components()) {
+        Component* c = component.get();
+        const uint8_t bits = KindsOf(*c);
+        // Component is the first, non-virtual base of each of these, so the downcasts are exact.
+        if ((bits & IS_RECT) != 0 && parts.Rect == nullptr) parts.Rect = static_cast<RectTransform*>(c);
+        if ((bits & IS_CANVAS) != 0 && parts.OwnCanvas == nullptr) parts.OwnCanvas = static_cast<Canvas*>(c);
+        if ((bits & IS_GRAPHIC) != 0 && parts.OwnGraphic == nullptr)
+            parts.OwnGraphic = static_cast<Graphic*>(c);
+        if ((bits & IS_MASK) != 0 && parts.OwnMask == nullptr) parts.OwnMask = static_cast<Mask*>(c);
+    }
+    return parts;
 }
 
 } // namespace
@@ -132,21 +177,25 @@ void UISystem::Rebuild() {
     std::sort(mLayers.begin(), mLayers.end(), [](const Layer& a, const Layer& b) {
         return a.Order != b.Order ? a.Order < b.Order : a.Sequence < b.Sequence;
     });
+    Graphic::sLayoutPass = true;
     for (const Layer& layer : mLayers)
-        Visit(layer.Root->gameObject(), RectTransform::Layout{}, true);
+        Visit(layer.Root->gameObject(), RectTransform::Layout{}, true, 0);
+    Graphic::sLayoutPass = false;
 }
 
-void UISystem::Visit(GameObject* pObject, const RectTransform::Layout& pParent, bool pLayerRoot) {
+void UISystem::Visit(GameObject* pObject, const RectTransform::Layout& pParent, bool pLayerRoot,
+                     int pMaskDepth) {
     if (!pObject->activeInHierarchy()) return;
-    RectTransform* rt = pObject->GetComponent<RectTransform>();
+    const UiParts parts = PartsOf(*pObject);
+    RectTransform* rt = parts.Rect;
     if (rt == nullptr) return;
     if (!pLayerRoot)
-        if (const Canvas* nested = pObject->GetComponent<Canvas>())
+        if (const Canvas* nested = parts.OwnCanvas)
             if (nested->isActiveAndEnabled() && nested->overrideSorting) return;
     RectTransform::Layout layout;
     if (pLayerRoot) {
         layout = rt->ComputeLayout();
-        const Canvas* canvas = pObject->GetComponent<Canvas>();
+        const Canvas* canvas = parts.OwnCanvas;
         if (canvas->isRootCanvas() && canvas->renderMode != RenderMode::WorldSpace) {
             // The Transform of a screen-space root mirrors the screen mapping for code that reads it.
             Transform* t = pObject->transform();
@@ -160,20 +209,23 @@ void UISystem::Visit(GameObject* pObject, const RectTransform::Layout& pParent, 
         rt->WriteTransform(pParent);
         layout = rt->ChildLayout(pParent);
     }
-    Graphic* graphic = pObject->GetComponent<Graphic>();
+    Graphic* graphic = parts.OwnGraphic;
     if (graphic != nullptr && !graphic->isActiveAndEnabled()) graphic = nullptr;
-    Mask* mask = pObject->GetComponent<Mask>();
-    if (mask != nullptr && !mask->MaskEnabled()) mask = nullptr;
+    // A mask clips with the object's graphic; without an active one it clips nothing (as MaskEnabled).
+    Mask* mask = graphic != nullptr ? parts.OwnMask : nullptr;
+    if (mask != nullptr && !mask->isActiveAndEnabled()) mask = nullptr;
     UiMaterial pop;
     bool popNeeded = false;
     if (graphic != nullptr) {
+        graphic->mLayoutDepth = pMaskDepth;
+        graphic->mLayoutOwnMask = mask != nullptr;
         UiMaterial draw = graphic->materialForRendering();
         if (mask != nullptr) popNeeded = mask->GetMaskMaterials(draw, draw, pop);
         graphic->Populate(mDrawList, layout, draw);
         mGraphics.push_back(graphic);
     }
     for (size_t i = 0; i < pObject->children().size(); ++i)
-        Visit(pObject->children()[i].get(), layout, false);
+        Visit(pObject->children()[i].get(), layout, false, mask != nullptr ? pMaskDepth + 1 : pMaskDepth);
     if (popNeeded) {
         const size_t first = mDrawList.Commands.size();
         graphic->Populate(mDrawList, layout, pop);

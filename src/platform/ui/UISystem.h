@@ -88,7 +88,7 @@ private:
         size_t TextLength = 0;
     };
 
-    void Visit(GameObject* pObject, const RectTransform::Layout& pParent, bool pLayerRoot);
+    void Visit(GameObject* pObject, const RectTransform::Layout& pParent, bool pLayerRoot, int pMaskDepth);
     GameObject* ObjectUnder(glm::vec2 pScreen);
     PointerState* FindPointer(int pId);
     void HandlePointer(const QueuedEvent& pEvent);

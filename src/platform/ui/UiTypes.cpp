@@ -90,7 +90,8 @@ void RegisterUiTypes() {
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)
         .Property("fillAmount", &Image::SetFillAmount)
-        .Field("preserveAspect", &Image::preserveAspect);
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("fillCenter", &Image::fillCenter);
     r.Component<Text>("Text")
         .Base<Graphic>()
         .Property("text", &Text::SetText)
@@ -105,11 +106,12 @@ void RegisterUiTypes() {
         .Field("targetGraphic", &Selectable::targetGraphic)
         .Field("transition", &Selectable::transition)
         .Field("colors", &Selectable::colors);
-    r.Component<Button>("Button").Base<Selectable>();
+    r.Component<Button>("Button").Base<Selectable>().Event("onClick", &Button::onClick);
     r.Component<Toggle>("Toggle")
         .Base<Selectable>()
         .Field("graphic", &Toggle::graphic)
-        .Property("isOn", &Toggle::SetIsOnWithoutNotify);
+        .Property("isOn", &Toggle::SetIsOnWithoutNotify)
+        .Event("onValueChanged", &Toggle::onValueChanged);
     r.Component<Slider>("Slider")
         .Base<Selectable>()
         .Field("fillRect", &Slider::fillRect)
@@ -118,14 +120,18 @@ void RegisterUiTypes() {
         .Property("minValue", &Slider::SetMinValue)
         .Property("maxValue", &Slider::SetMaxValue)
         .Property("wholeNumbers", &Slider::SetWholeNumbers)
-        .Property("value", &Slider::SetValueWithoutNotify);
+        .Property("value", &Slider::SetValueWithoutNotify)
+        .Event("onValueChanged", &Slider::onValueChanged);
     r.Component<InputField>("InputField")
         .Base<Selectable>()
         .Field("textComponent", &InputField::textComponent)
         .Field("placeholder", &InputField::placeholder)
         .Field("contentType", &InputField::contentType)
         .Field("characterLimit", &InputField::characterLimit)
-        .Property("text", &InputField::SetTextWithoutNotify);
+        .Property("text", &InputField::SetTextWithoutNotify)
+        .Event("onValueChanged", &InputField::onValueChanged)
+        .Event("onEndEdit", &InputField::onEndEdit)
+        .Event("onSubmit", &InputField::onSubmit);
     r.Component<Joystick>("Joystick")
         .Field("HandleRange", &Joystick::HandleRange)
         .Field("DeadZone", &Joystick::DeadZone)

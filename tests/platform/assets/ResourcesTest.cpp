@@ -121,6 +121,33 @@ TEST_F(ResourcesTest, TexturesAndSpritesDecodeToRgba) {
     EXPECT_EQ(Resources::Load<Texture>("../" + dir.Path().filename().string() + "/Pics/Dot"), nullptr);
 }
 
+TEST_F(ResourcesTest, SpriteBordersComeFromTheFileBesideThePicture) {
+    TempContent dir;
+    ASSERT_FALSE(dir.Path().empty());
+    std::filesystem::create_directories(dir.Path() / "Pics");
+    const uint8_t rgba[4] = {1, 2, 3, 255};
+    for (const char* name : {"Plain", "Framed", "Bad"})
+        ASSERT_NE(
+            stbi_write_png((dir.Path() / "Pics" / (std::string(name) + ".png")).c_str(), 1, 1, 4, rgba, 4),
+            0);
+    std::ofstream(dir.Path() / "Pics/Framed.sprite.json") << R"({"border": [4, 3, 2, 1]})";
+    std::ofstream(dir.Path() / "Pics/Bad.sprite.json") << R"({"border": [4, -3]})";
+    Resources::SetContentRoot(dir.Path());
+
+    EXPECT_FALSE(Resources::Load<Sprite>("Pics/Plain")->HasBorder());
+    auto framed = Resources::Load<Sprite>("Pics/Framed");
+    ASSERT_NE(framed, nullptr);
+    EXPECT_EQ(framed->borderLeft, 4.f);
+    EXPECT_EQ(framed->borderBottom, 3.f);
+    EXPECT_EQ(framed->borderRight, 2.f);
+    EXPECT_EQ(framed->borderTop, 1.f);
+    LogCapture log;
+    auto bad = Resources::Load<Sprite>("Pics/Bad");
+    ASSERT_NE(bad, nullptr) << "a bad border file leaves a usable picture";
+    EXPECT_FALSE(bad->HasBorder());
+    EXPECT_TRUE(HasErrorWith(log, {"Pics/Bad.sprite.json", "border"}));
+}
+
 TEST_F(ResourcesTest, ConfigAssetKeepsDefaultsForAbsentFields) {
     auto config = Resources::Load<TuningConfig>("Config/Tuning");
     ASSERT_NE(config, nullptr);

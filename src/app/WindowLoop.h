@@ -1,0 +1,76 @@
+#pragma once
+
+// Desktop play: the window, its GL renderer and the input glue around the engine's frame loop.
+
+#include "app/InputMapper.h"
+
+#ifdef RK_HAS_IMGUI
+#include "app/DevOverlay.h"
+#endif
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace rk {
+class Engine;
+class GlRenderer;
+class GlWindow;
+} // namespace rk
+
+/// How the window plays.
+struct WindowLoopOptions {
+    /// Window size in points; portrait 9:16 by default.
+    glm::ivec2 Size{540, 960};
+    bool Fullscreen = false;
+    /// Without a reachable display the window is made with SDL's offscreen (EGL) driver, hidden.
+    bool Offscreen = false;
+    /// When set: run fixed frames to ScreenshotAt seconds of game time, write this PNG and stop.
+    std::string Screenshot;
+    double ScreenshotAt = 0.0;
+    /// Stop after this many frames or seconds of real time (for scripted runs).
+    std::optional<int64_t> Frames;
+    std::optional<double> Seconds;
+};
+
+/// The open window and what draws into it.
+class WindowLoop {
+public:
+    /// Opens the window and the renderer; null (one error logged) when either cannot be made, and the
+    /// game then runs headless.
+    static std::unique_ptr<WindowLoop> Open(const WindowLoopOptions& pOptions);
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+
+    /// Plays until the window closes (or the options' frame, time or screenshot end comes); the exit code.
+    int Run(rk::Engine& pEngine);
+    /// Draws the engine's last frame into the window's frame target.
+    void DrawFrame();
+    /// The input glue (tests feed it events).
+    InputMapper& input() { return mInput; }
+    rk::GlRenderer& renderer() { return *mRenderer; }
+
+private:
+    WindowLoop() = default;
+    int RunScreenshot(rk::Engine& pEngine);
+    void SetFocus(bool pFocused);
+    void PumpEvents();
+    /// F5: the content files read afresh and the active scene rebuilt; the old one stays on errors.
+    void Reload();
+    void DrawOverlay(double pFrameMs);
+
+    WindowLoopOptions mOptions;
+    std::unique_ptr<rk::GlWindow> mWindow;
+    std::unique_ptr<rk::GlRenderer> mRenderer;
+    InputMapper mInput;
+#ifdef RK_HAS_IMGUI
+    DevOverlay mOverlay;
+#endif
+    rk::Engine* mEngine = nullptr;
+    bool mQuit = false;
+    bool mFocused = true;
+};

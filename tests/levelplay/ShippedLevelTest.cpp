@@ -1,0 +1,55 @@
+#include "LevelplayFixture.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/nav/NavMeshAgent.h"
+
+#include <glm/geometric.hpp>
+
+namespace test {
+namespace {
+
+// The shipped scene and guide levels, as `roomkick --headless` plays them: built without an error,
+// the player standing idle at the spawn point.
+TEST_F(LevelplayTest, TheShippedGuideLevelsBootIdleAtTheSpawnPoint) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        TearDown();
+        Boot(std::filesystem::path(RK_SOURCE_DIR) / "content");
+        rk::LogCapture log;
+        LoadScene("Game", level);
+        ASSERT_NE(Player(), nullptr);
+        ASSERT_NE(Map(), nullptr);
+        EXPECT_EQ(Map()->transform()->root()->gameObject()->name(), level == 1 ? "Guide01" : "Guide02");
+        // Fifteen role models, each animated by a controller that knows the five triggers.
+        ASSERT_EQ(Player()->RoleContainer->childCount(), 15);
+        for (int i = 0; i < 15; ++i) {
+            const rk::Animator* animator =
+                Player()->RoleContainer->GetChild(i)->gameObject()->GetComponentInChildren<rk::Animator>(
+                    true);
+            ASSERT_NE(animator, nullptr) << i;
+            ASSERT_NE(animator->Controller, nullptr) << i;
+            for (std::string_view trigger : {PlayerController::TRIGGER_IDLE, PlayerController::TRIGGER_IDLE2,
+                                             PlayerController::TRIGGER_IDLE3, PlayerController::TRIGGER_WALK,
+                                             PlayerController::TRIGGER_KICK})
+                EXPECT_GE(animator->Controller->FindParameter(trigger), 0) << i << " " << trigger;
+        }
+        EXPECT_TRUE(Player()->CompareTag("Player"));
+        EXPECT_NE(Player()->KickFxTemplate, nullptr);
+        EXPECT_TRUE(Player()->GetComponent<rk::NavMeshAgent>()->isOnNavMesh());
+        const glm::vec3 spawn = Map()->SpawnTrans->position();
+        Step(3.0);
+        const glm::vec3 at = Player()->transform()->position();
+        EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(spawn.x, spawn.z)), 0.01f);
+        EXPECT_TRUE(Player()->IsAlive());
+        EXPECT_FALSE(Player()->IsKicking());
+        EXPECT_EQ(Map()->LeftRoomCount(), static_cast<int>(Map()->AllRooms().size()));
+        if (UI() != nullptr) {
+            EXPECT_TRUE(IsOpen<PanelMain>());
+        }
+        // The shipped content is complete: not one error line, the screens' included.
+        EXPECT_TRUE(log.Texts(rk::LogLevel::Error).empty()) << First(log.Texts(rk::LogLevel::Error));
+    }
+}
+
+} // namespace
+} // namespace test
