@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the cycle level templates content/Prefabs/Levels/Level01..Level06 and their palettes under
+"""Writes the level templates content/Prefabs/Levels/Guide01, Guide02, Level01..Level06 and their palettes under
 content/Materials/Levels/. Run from the repository root; the output is committed, regenerate rather than
 hand-edit.
 
@@ -20,6 +20,10 @@ LAYER_WATER = 11
 
 # One palette per level: floor, wall, trim (partitions), water, hazard, hint, deco, light colour.
 PALETTES = {
+    "Guide01": dict(Floor="#8c9a94", Wall="#4a5652", Trim="#b8c4be", Water="#3d9ad6", Hazard="#d23c3c",
+                    Hint="#ffd84a", Deco="#f0a040", Light=[1.0, 0.97, 0.9]),
+    "Guide02": dict(Floor="#9a8c7e", Wall="#564a40", Trim="#c8b8a4", Water="#3d9ad6", Hazard="#d23c3c",
+                    Hint="#ffd84a", Deco="#40b0f0", Light=[1.0, 0.95, 0.88]),
     "Level01": dict(Floor="#5b4a6e", Wall="#2e2440", Trim="#8a6fb0", Water="#3d8fd6", Hazard="#d23c3c",
                     Hint="#ffd84a", Deco="#e0b040", Light=[1.0, 0.85, 0.95]),
     "Level02": dict(Floor="#8fb38a", Wall="#4d6b48", Trim="#c9d9a0", Water="#3aa0c8", Hazard="#c8402e",
@@ -37,8 +41,14 @@ PALETTES = {
 # The rooms of each level, easiest first. Enemy entries: (kind, x, z in the room, extra fields).
 # Props: crates "C", bombs "B", wood boxes "W" (prepared fragments), pots "P" and walls "S" (both cut at
 # level start under the breakable root). Rooms with "water"/"dead" carry a pool or a kill board.
-G, H, X = "Grunt", "Heavy", "Boss"
+G, H, X, T = "Grunt", "Heavy", "Boss", "Guide"
+ENEMY_PREFABS = {G: "Prefabs/Enemies/Grunt", H: "Prefabs/Enemies/Heavy", X: "Prefabs/Enemies/Boss",
+                 T: "Prefabs/GuideEnemy"}
 LEVELS = {
+    # The guides teach: one room, few enemies, one thing to kick.
+    "Guide01": [dict(enemies=[(T, 0, 6)], props=[("C", 2.5, 3)], hint=True)],
+    "Guide02": [dict(enemies=[(T, -1.5, 6), (T, 1.5, 6)], props=[("C", -2.5, 3), ("W", 3.5, 7)], hint=True,
+                     rotate=True)],
     # The boss template: every boss level plays it.
     "Level01": [
         dict(enemies=[(G, -1.5, 5), (G, 1.5, 6)], props=[("C", 3, 3), ("W", -3.5, 8)], water=True, hint=True),
@@ -140,9 +150,9 @@ def build_room(level, index, spec, z0):
         room["MyDoor"] = {"ref": "Door", "component": "Door"}
     enemy_names = []
     for n, (kind, x, z, *extra) in enumerate(spec["enemies"]):
-        name = "%s%d" % (kind, n + 1)
+        name = "%s%d" % ("Enemy" if kind == T else kind, n + 1)
         enemy_names.append(name)
-        entry = {"prefab": "Prefabs/Enemies/" + kind, "name": name, "position": [x, 0, z],
+        entry = {"prefab": ENEMY_PREFABS[kind], "name": name, "position": [x, 0, z],
                  "rotation": [0, 180, 0]}
         for fields in extra:
             entry.update(fields)
