@@ -152,6 +152,17 @@ void CheckEnemies(const std::string& pFile, const rk::GameObject* pRoot) {
 }
 
 void CheckKickables(const std::string& pFile, const rk::GameObject* pRoot) {
+    // The kick takes whatever carries the tag for a kickable: a tagged object without one is kicked into
+    // nothing.
+    std::vector<const rk::GameObject*> pending{pRoot};
+    while (!pending.empty()) {
+        const rk::GameObject* object = pending.back();
+        pending.pop_back();
+        if (object->CompareTag(KickableUnit::KICKABLE_TAG) && object->GetComponent<KickableUnit>() == nullptr)
+            Finding(pFile, ObjectPath(object), "tag", "tagged 'Kickable' without a kickable component");
+        for (const auto& child : object->children())
+            pending.push_back(child.get());
+    }
     for (const KickableUnit* kickable : pRoot->GetComponentsInChildren<KickableUnit>(true)) {
         const std::string object = ObjectPath(kickable->gameObject());
         if (kickable->GetComponent<rk::Rigidbody>() == nullptr)
