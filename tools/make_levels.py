@@ -10,8 +10,15 @@ children of "Map" (the map needs a Room on each); the scenery that shatters at l
 import json
 import os
 
-ROOM_LENGTH = 13.0
-HALF_WIDTH = 6.0  # inner half width of the corridor
+# A kicked enemy that survives hops HOP back without regard to walls: living enemies stand at least
+# that far from the partition ahead (ROOM_LENGTH - 1.2 - ENEMY_MAX_Z), from the side walls
+# (HALF_WIDTH - ENEMY_MAX_X) and from the map's end (END_MARGIN), so a hop never carries one out of reach.
+HOP = 3.5
+ROOM_LENGTH = 16.0
+HALF_WIDTH = 6.5  # inner half width of the corridor
+ENEMY_MAX_X = 2.5
+ENEMY_MAX_Z = 9.0
+END_MARGIN = 4.0
 WALL_HEIGHT = 2.0
 
 LAYER_MAP_FLOOR = 9
@@ -61,6 +68,7 @@ LEVELS = {
         dict(enemies=[(G, -1, 5), (G, 2, 6)], props=[("C", -3, 3), ("P", 3.5, 8)], hint=True, rotate=True),
         dict(enemies=[(G, -2, 5), (H, 1, 7), (G, 2, 4)], props=[("B", 0, 3), ("W", -4, 9)], water=True,
              dead=True, waker=[1]),
+        dict(enemies=[(G, -1.5, 6), (G, 1.5, 6)], props=[("C", 2, 3), ("S", -3.5, 10)], rotate=True),
     ],
     "Level03": [
         dict(enemies=[(G, 0, 5), (G, -2, 7), (G, 2, 7)], props=[("W", 3.5, 4), ("C", -3, 3)], hint=True),
@@ -73,7 +81,7 @@ LEVELS = {
              water=True),
         dict(enemies=[(H, -2, 6), (H, 2, 6), (G, 0, 4)], props=[("B", -1.5, 3), ("W", 4, 9), ("P", -4, 9)],
              dead=True, waker=[0, 1], rotate=True),
-        dict(enemies=[(G, -3, 5), (G, 0, 7), (G, 3, 5), (H, 0, 9)], props=[("B", 0, 3), ("S", 3.5, 10)],
+        dict(enemies=[(G, -2.5, 5), (G, 0, 7), (G, 2.5, 5), (H, 0, 9)], props=[("B", 0, 3), ("S", 3.5, 10)],
              water=True),
     ],
     "Level05": [
@@ -82,18 +90,16 @@ LEVELS = {
              rotate=True),
         dict(enemies=[(H, -2, 6), (H, 2, 6), (G, 0, 8)], props=[("B", 1, 3), ("B", -2, 4), ("S", -3.5, 10)],
              dead=True, waker=[2]),
-        dict(enemies=[(G, -3, 5), (G, 3, 5), (H, -1, 8), (H, 1.5, 8)], props=[("B", 0, 3), ("W", 4, 10),
+        dict(enemies=[(G, -2.5, 5), (G, 2.5, 5), (H, -1, 8), (H, 1.5, 8)], props=[("B", 0, 3), ("W", 4, 10),
                                                                              ("C", -3, 3)], water=True),
     ],
     "Level06": [
         dict(enemies=[(G, -2, 5), (G, 2, 5), (H, 0, 8)], props=[("B", 0, 3), ("C", -3, 3)], hint=True,
              rotate=True),
-        dict(enemies=[(H, -2, 6), (G, 0, 4), (H, 2, 6), (G, 0, 9)], props=[("B", -1.5, 3), ("P", 4, 9)],
-             water=True, waker=[3]),
-        dict(enemies=[(H, -2.5, 6), (H, 2.5, 6), (G, -1, 8), (G, 1, 8)],
-             props=[("B", 1, 3), ("B", -1, 3.5), ("S", 3.5, 10), ("W", -4, 10)], dead=True),
-        dict(enemies=[(H, -3, 6), (H, 0, 8), (H, 3, 6), (G, -1.5, 4), (G, 1.5, 4)],
-             props=[("B", 0, 3), ("B", 2.5, 3.5), ("P", -4, 10)], water=True, dead=True),
+        dict(enemies=[(H, -2, 6), (G, 0, 4), (H, 2, 6)], props=[("B", -1.5, 3), ("B", 1, 3.5), ("P", 4, 9)],
+             water=True, waker=[2]),
+        dict(enemies=[(H, -2.5, 6), (H, 0, 8), (H, 2.5, 6), (G, 0, 4)],
+             props=[("B", 0, 3), ("B", 2.5, 3.5), ("S", 3.5, 10), ("W", -4, 10), ("P", -4, 12)], dead=True),
     ],
 }
 
@@ -150,6 +156,8 @@ def build_room(level, index, spec, z0):
         room["MyDoor"] = {"ref": "Door", "component": "Door"}
     enemy_names = []
     for n, (kind, x, z, *extra) in enumerate(spec["enemies"]):
+        assert abs(x) <= ENEMY_MAX_X and z <= ENEMY_MAX_Z, "%s %s: enemy %d stands where a hop leaves the map" % (
+            level, room_name, n + 1)
         name = "%s%d" % ("Enemy" if kind == T else kind, n + 1)
         enemy_names.append(name)
         entry = {"prefab": ENEMY_PREFABS[kind], "name": name, "position": [x, 0, z],
@@ -197,7 +205,7 @@ def build_room(level, index, spec, z0):
     if spec.get("rotate"):
         # Spinning markers on the partition posts: scenery only, no collider.
         for side, x in (("L", -HALF_WIDTH + 0.6), ("R", HALF_WIDTH - 0.6)):
-            spinner = {"name": "Spinner" + side, "position": [x, WALL_HEIGHT + 0.5, 10.5],
+            spinner = {"name": "Spinner" + side, "position": [x, WALL_HEIGHT + 0.5, ROOM_LENGTH - 2.5],
                        "components": [{"type": "AutoRotate", "Speed": [0, 90 if side == "L" else -90, 30]}],
                        "children": [visual("Gem", "Primitives/Cube", mat(level, "Deco"), [0, 0, 0],
                                            [0.5, 0.5, 0.5], rotation=[45, 0, 45])]}
@@ -210,8 +218,11 @@ def build_room(level, index, spec, z0):
 
 
 def build_level(level, rooms):
-    length = ROOM_LENGTH * len(rooms) + 6
-    centre_z = length / 2 - 4
+    assert ROOM_LENGTH - 1.2 - ENEMY_MAX_Z > HOP and HALF_WIDTH - ENEMY_MAX_X > HOP
+    start_z = -4.0
+    end_z = 3 + ROOM_LENGTH * len(rooms) + END_MARGIN
+    length = end_z - start_z
+    centre_z = (start_z + end_z) / 2
     root = {"name": level, "components": [{"type": "NavMeshSurface"}], "children": []}
     children = root["children"]
     width = 2 * HALF_WIDTH
@@ -219,7 +230,7 @@ def build_level(level, rooms):
     for side, x in (("WallL", -HALF_WIDTH - 0.5), ("WallR", HALF_WIDTH + 0.5)):
         children.append(solid(side, LAYER_MAP_WALL, [x, WALL_HEIGHT / 2, centre_z], [1, WALL_HEIGHT, length],
                               mat(level, "Wall")))
-    children.append(solid("WallBack", LAYER_MAP_WALL, [0, WALL_HEIGHT / 2, -4.5], [width + 2, WALL_HEIGHT, 1],
+    children.append(solid("WallBack", LAYER_MAP_WALL, [0, WALL_HEIGHT / 2, start_z - 0.5], [width + 2, WALL_HEIGHT, 1],
                           mat(level, "Wall")))
     children.append(solid("WallEnd", LAYER_MAP_WALL, [0, WALL_HEIGHT / 2, centre_z + length / 2 + 0.5],
                           [width + 2, WALL_HEIGHT, 1], mat(level, "Wall")))
