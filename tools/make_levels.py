@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the level templates content/Prefabs/Levels/Guide01, Guide02, Level01..Level06 and their palettes under
 content/Materials/Levels/. Run from the repository root; the output is committed, regenerate rather than
-hand-edit.
+hand-edit (--check lists the files that differ and fails, as the tests do).
 
 Every map is a corridor along +z cut into rooms by partition walls with a door gap. Rooms are the direct
 children of "Map" (the map needs a Room on each); the scenery that shatters at level start lies under
@@ -9,6 +9,7 @@ children of "Map" (the map needs a Room on each); the scenery that shatters at l
 """
 import json
 import os
+import sys
 
 # A kicked enemy that survives hops HOP back without regard to walls: living enemies stand at least
 # that far from the partition ahead (ROOM_LENGTH - 1.2 - ENEMY_MAX_Z), from the side walls
@@ -258,11 +259,25 @@ def build_level(level, rooms):
     return root
 
 
+# With --check nothing is written: files that differ from what this script makes are listed instead.
+CHECK = "--check" in sys.argv
+STALE = []
+
+
 def write_json(path, data, compact=False):
+    text = json.dumps(data, indent=None if compact else 1, ensure_ascii=False) + "\n"
+    if CHECK:
+        try:
+            with open(path, encoding="utf-8") as existing:
+                same = existing.read() == text
+        except OSError:
+            same = False
+        if not same:
+            STALE.append(path)
+        return
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as out:
-        json.dump(data, out, indent=None if compact else 1, ensure_ascii=False)
-        out.write("\n")
+        out.write(text)
 
 
 def main():
@@ -277,7 +292,10 @@ def main():
             if part in ("Hint", "Deco"):
                 material["emissionColor"] = colour
             write_json("content/Materials/Levels/%s/%s.json" % (level, part), material, compact=True)
+    for path in STALE:
+        print("%s differs from what tools/make_levels.py makes; regenerate it" % path)
+    return 1 if STALE else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

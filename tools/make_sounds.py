@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Synthesises the game's sound effects and background music into content/Sounds/ (mono, 16-bit,
 22050 Hz). Run from the repository root; the WAV files are committed and the output is the same on
-every run (fixed seed). File names: Sounds/<SoundType>_<n>.wav, Sounds/Music/BGM_<n>.wav.
+every run (fixed seed); --check lists the files that differ and fails. File names: Sounds/<SoundType>_<n>.wav, Sounds/Music/BGM_<n>.wav.
 """
 import math
 import os
 import random
 import struct
+import sys
 import wave
 
 RATE = 22050
@@ -179,9 +180,24 @@ EFFECTS = {
 }
 
 
+# With --check nothing is written: sounds whose samples differ from what this script makes are listed.
+CHECK = "--check" in sys.argv
+STALE = []
+
+
 def write_wav(path, samples):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
     frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32767)) for s in samples)
+    if CHECK:
+        try:
+            with wave.open(path, "rb") as existing:
+                same = (existing.getnchannels(), existing.getsampwidth(), existing.getframerate()) == (1, 2, RATE) \
+                    and existing.readframes(existing.getnframes()) == frames
+        except (OSError, wave.Error, EOFError):
+            same = False
+        if not same:
+            STALE.append(path)
+        return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
@@ -195,7 +211,10 @@ def main():
         for variant in range(count):
             write_wav("%s/%s_%d.wav" % (OUT, name, variant + 1), normalise(make(rng, variant)))
     write_wav("%s/Music/BGM_1.wav" % OUT, normalise(music(rng, 0), 0.5))
+    for path in STALE:
+        print("%s differs from what tools/make_sounds.py makes; regenerate it" % path)
+    return 1 if STALE else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
