@@ -18,6 +18,8 @@ public:
     std::vector<SoundPack> soundPacks;
     /// The scene's listener; one is attached to the manager's object when none is set.
     rk::Ref<rk::AudioListener> mAudioListener;
+    /// The music source: the scene may set one that loops its music, else one is made when first needed.
+    rk::Ref<rk::AudioSource> mMusicPlayer;
 
     /// Stores the switch and enables (on) or disables (off) the music and effect sources.
     void SetSoundOn(bool pIsOn);
@@ -48,7 +50,6 @@ protected:
 private:
     rk::AudioSource* EnsureSource(rk::Ref<rk::AudioSource>& pSlot);
 
-    rk::Ref<rk::AudioSource> mMusicPlayer;
     rk::Ref<rk::AudioSource> mSoundPlayer;
     /// Kind to the index of its pack in soundPacks, so later edits of a pack's list are seen.
     std::map<SoundType, size_t> mSoundDic;

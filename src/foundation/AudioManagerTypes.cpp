@@ -19,5 +19,6 @@ void RegisterAudioManagerTypes() {
         .Field("myClips", &SoundPack::myClips);
     registry.Component<AudioManager>("AudioManager")
         .Field("soundPacks", &AudioManager::soundPacks)
-        .Field("mAudioListener", &AudioManager::mAudioListener);
+        .Field("mAudioListener", &AudioManager::mAudioListener)
+        .Field("mMusicPlayer", &AudioManager::mMusicPlayer);
 }
