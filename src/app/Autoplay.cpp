@@ -248,6 +248,7 @@ void Autoplay::StartLevel() {
     mLastEnteredRooms = 0;
     mWasAlive = true;
     mWasKicking = false;
+    mWasInBT = false;
     mLoseOpen = false;
     mWinDecided = false;
     mNextPressed = false;
@@ -262,9 +263,9 @@ void Autoplay::EndLevel(const char* pResult) {
     const double seconds = static_cast<double>(rk::Time::frameCount() - mRun.StartFrame) * FrameSeconds();
     std::string role = mRun.RoleOffered < 0 ? std::string("-") : fmt::format("{}", mRun.RoleOffered);
     if (mRun.RoleOffered >= 0) role += mRun.RoleTaken ? " taken=yes" : " taken=no";
-    std::string line =
-        fmt::format("level={} template={} result={} time={:.2f} kicks={} killed={} deaths={} role={}",
-                    mRun.Level, mRun.Template, pResult, seconds, mRun.Kicks, killed, mRun.Deaths, role);
+    std::string line = fmt::format(
+        "level={} template={} result={} time={:.2f} kicks={} killed={} deaths={} bt={} role={}", mRun.Level,
+        mRun.Template, pResult, seconds, mRun.Kicks, killed, mRun.Deaths, mRun.BulletTimes, role);
     std::printf("autoplay: %s\n", line.c_str());
     std::fflush(stdout);
     mTotalKicks += mRun.Kicks;
@@ -425,11 +426,15 @@ void Autoplay::PressButtons() {
         Progress();
     }
     if (mWinTake && win->mHasGet) {
-        if (!PressButton("BtnNormalGet") && now - mLastPressAt >= REVIVE_RETRY_SECONDS) {
-            if (PressButton("BtnAdGet")) mWinTake = false; // one ask; a refusal leaves the role on offer
+        if (!PressButton("BtnNormalGet") && now - mLastPressAt >= REVIVE_RETRY_SECONDS &&
+            PressButton("BtnAdGet")) {
+            mWinTake = false; // one ask; a refusal leaves the role on offer
+            mAdAskedAt = now;
         }
         if (win->mHasGet) return;
     }
+    // The reward's answer comes before the next level, or not in time at all.
+    if (win->mHasGet && now - mAdAskedAt < REVIVE_RETRY_SECONDS) return;
     mRun.RoleTaken = mRun.RoleOffered >= 0 && !win->mHasGet;
     if (PressButton("BtnNext")) {
         mNextPressed = true;
@@ -457,6 +462,9 @@ void Autoplay::BeforeFrame() {
             mLastKickAt = GameSeconds();
         }
         mWasKicking = kicking;
+        const bool inBT = player->IsInBT();
+        if (inBT && !mWasInBT) ++mRun.BulletTimes;
+        mWasInBT = inBT;
         const bool alive = player->IsAlive();
         if (!alive && mWasAlive) ++mRun.Deaths;
         mWasAlive = alive;
@@ -495,6 +503,10 @@ void Autoplay::BeforeFrame() {
     // The stick first: its release must come before a press (one finger at a time without multi-touch).
     Steer();
     PressButtons();
+}
+
+bool Autoplay::WantsRealTime() const {
+    return !mRun.Active || OpenPanel<PanelWin>() != nullptr || OpenPanel<PanelLose>() != nullptr;
 }
 
 void Autoplay::AfterFrame() {

@@ -70,6 +70,9 @@ public:
     void BeforeFrame();
     /// Observes the frame's outcome (softlock timer).
     void AfterFrame();
+    /// True while an SDK's answer may be on its way (the win and lose screens, start-up): a run with an
+    /// SDK attached keeps those frames in step with real time and plays the rest as fast as it can.
+    bool WantsRealTime() const;
     /// True once the asked levels are played, the replay has ended, or the game softlocked.
     bool Finished() const { return mFinished; }
     /// Ends the run: the last line, the summary, the recording; returns the exit status.
@@ -87,6 +90,7 @@ private:
         int64_t StartFrame = 0;
         int Kicks = 0;
         int Deaths = 0;
+        int BulletTimes = 0;
         int RoleOffered = -1;
         bool RoleTaken = false;
     };
@@ -125,6 +129,7 @@ private:
     int mLastEnteredRooms = 0;
     bool mWasAlive = true;
     bool mWasKicking = false;
+    bool mWasInBT = false;
     double mLastKickAt = -100.0;
     bool mStickHeld = false;
     glm::vec2 mStickBase{0.f};
@@ -142,6 +147,7 @@ private:
     bool mWinTake = false;
     bool mNextPressed = false;
     double mLastPressAt = -100.0;
+    double mAdAskedAt = -100.0;
 };
 
 /// The peak resident memory of this process in MB (VmHWM), 0 where it cannot be read.

@@ -276,19 +276,24 @@ int main(int argc, char** argv) {
         const auto cap =
             static_cast<int64_t>(levels * AUTOPLAY_LEVEL_CAP_SECONDS / engine.Options().FixedFrameSeconds);
         const int64_t limit = options.Frames.value_or(cap);
-        const bool paced = !options.SdkClassPath.empty();
+        const bool sdk = !options.SdkClassPath.empty();
         const auto start = std::chrono::steady_clock::now();
-        const std::chrono::duration<double> frameLength(engine.Options().FixedFrameSeconds);
+        const auto frameLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(engine.Options().FixedFrameSeconds));
+        auto deadline = start;
         for (int64_t i = 0;
              i < limit && !bot->Finished() && !failedScene && !rk::Application::IsQuitRequested(); ++i) {
             bot->BeforeFrame();
             engine.StepFrame();
             bot->AfterFrame();
             if (GameLogic::BootFailed()) break;
-            if (paced)
-                std::this_thread::sleep_until(start +
-                                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                  frameLength * static_cast<double>(i + 1)));
+            // Frames where an SDK's answer may be due run at its pace, the rest as fast as they can.
+            if (sdk && bot->WantsRealTime()) {
+                deadline += frameLength;
+                std::this_thread::sleep_until(deadline);
+            } else {
+                deadline = std::chrono::steady_clock::now();
+            }
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         restoreLevel();

@@ -1,0 +1,75 @@
+# Runs the autoplay bot over a copy of the content folder on a fresh data folder, and passes when the
+# run exits with status 0 (its output is echoed for the test's PASS_REGULAR_EXPRESSION).
+#   cmake -DCONTENT=<content> -DWORK=<scratch folder> -DCOMMAND=<program>|<arg>|...
+#         [-DPLAYER_HP=<n>] [-DSTAND_IN=ON] [-DTWICE=ON] [-DREPLAY=ON] [-DTAMPER=ON] -P RunAutoplay.cmake
+# "{content}", "{data}" and "{work}" in an argument stand for the copy, the data folder and WORK.
+# PLAYER_HP sets the player's hit points; STAND_IN plays Guide01 in place of every cycle template the
+# content does not ship yet (with bosses in Level01's); TWICE runs the command twice and compares the level lines; REPLAY records
+# the run and replays it (TAMPER first changes the recording's build id).
+foreach(required CONTENT WORK COMMAND)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "RunAutoplay: ${required} is not set")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/content")
+file(COPY "${CONTENT}/" DESTINATION "${WORK}/content")
+if(DEFINED PLAYER_HP)
+  file(READ "${WORK}/content/GameConfig.json" config)
+  string(REGEX REPLACE "\"PlayerHP\": *[0-9]+" "\"PlayerHP\": ${PLAYER_HP}" config "${config}")
+  file(WRITE "${WORK}/content/GameConfig.json" "${config}")
+endif()
+if(STAND_IN)
+  foreach(n 01 02 03 04 05 06)
+    if(NOT EXISTS "${WORK}/content/Prefabs/Levels/Level${n}.json")
+      # Level01 holds the boss room: its stand-in fights bosses.
+      file(READ "${WORK}/content/Prefabs/Levels/Guide01.json" level)
+      if(n STREQUAL "01")
+        string(REPLACE "\"Prefabs/GuideEnemy\"" "\"Prefabs/Enemies/Boss\"" level "${level}")
+      endif()
+      file(WRITE "${WORK}/content/Prefabs/Levels/Level${n}.json" "${level}")
+    endif()
+  endforeach()
+endif()
+
+function(run_once data extra out)
+  string(REPLACE "|" ";" command "${COMMAND}")
+  string(REPLACE "{content}" "${WORK}/content" command "${command}")
+  string(REPLACE "{data}" "${WORK}/${data}" command "${command}")
+  string(REPLACE "{work}" "${WORK}" command "${command}")
+  execute_process(COMMAND ${command} ${extra} RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE err)
+  # The log first, then the bot's lines: a test may look for a log line before a level line.
+  message("${err}${text}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the run ended with status ${status}")
+  endif()
+  string(REGEX MATCHALL "autoplay: level=[^\n]*" lines "${text}")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+if(REPLAY)
+  run_once(data "--record;${WORK}/run.rec" recorded)
+  if(TAMPER)
+    file(READ "${WORK}/run.rec" recording)
+    string(REGEX REPLACE "\nbuild [^\n]*" "\nbuild 00000000-00000000" recording "${recording}")
+    file(WRITE "${WORK}/run.rec" "${recording}")
+  endif()
+  string(REPLACE "|" ";" command "${COMMAND}")
+  list(GET command 0 program)
+  execute_process(COMMAND "${program}" --replay "${WORK}/run.rec" --content "${WORK}/content" --data-dir "${WORK}/replay"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE err)
+  message("${text}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the replay ended with status ${status}")
+  endif()
+else()
+  run_once(data "" first)
+  if(TWICE)
+    run_once(again "" second)
+    if(NOT first STREQUAL second)
+      message(FATAL_ERROR "one seed, two different runs:\n${first}\n--\n${second}")
+    endif()
+    message("both runs gave the same level lines")
+  endif()
+endif()
