@@ -1,11 +1,13 @@
 # Runs the autoplay bot over a copy of the content folder on a fresh data folder, and passes when the
 # run exits with status 0 (its output is echoed for the test's PASS_REGULAR_EXPRESSION).
 #   cmake -DCONTENT=<content> -DWORK=<scratch folder> -DCOMMAND=<program>|<arg>|...
-#         [-DPLAYER_HP=<n>] [-DSTAND_IN=ON] [-DTWICE=ON] [-DREPLAY=ON] [-DTAMPER=ON] -P RunAutoplay.cmake
+#         [-DPLAYER_HP=<n>] [-DSTAND_IN=ON] [-DTWICE=ON] [-DREPLAY=ON] [-DTAMPER=ON|-DTRUNCATE=ON]
+#         [-DREPLAY_STATUS=<n>] -P RunAutoplay.cmake
 # "{content}", "{data}" and "{work}" in an argument stand for the copy, the data folder and WORK.
 # PLAYER_HP sets the player's hit points; STAND_IN plays Guide01 in place of every cycle template the
 # content does not ship yet (with bosses in Level01's); TWICE runs the command twice and compares the level lines; REPLAY records
-# the run and replays it (TAMPER first changes the recording's build id).
+# the run and replays it (TAMPER first changes the recording's build id, TRUNCATE drops the input after
+# the first second) and expects the replay to end with REPLAY_STATUS (default 0).
 foreach(required CONTENT WORK COMMAND)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "RunAutoplay: ${required} is not set")
@@ -55,13 +57,27 @@ if(REPLAY)
     string(REGEX REPLACE "\nbuild [^\n]*" "\nbuild 00000000-00000000" recording "${recording}")
     file(WRITE "${WORK}/run.rec" "${recording}")
   endif()
+  if(TRUNCATE)
+    file(STRINGS "${WORK}/run.rec" recorded_lines)
+    set(kept "")
+    foreach(line IN LISTS recorded_lines)
+      if(line MATCHES "^E ([0-9]+) " AND CMAKE_MATCH_1 GREATER 60)
+        continue()
+      endif()
+      string(APPEND kept "${line}\n")
+    endforeach()
+    file(WRITE "${WORK}/run.rec" "${kept}")
+  endif()
+  if(NOT DEFINED REPLAY_STATUS)
+    set(REPLAY_STATUS 0)
+  endif()
   string(REPLACE "|" ";" command "${COMMAND}")
   list(GET command 0 program)
   execute_process(COMMAND "${program}" --replay "${WORK}/run.rec" --content "${WORK}/content" --data-dir "${WORK}/replay"
                   RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE err)
   message("${text}")
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the replay ended with status ${status}")
+  if(NOT status EQUAL REPLAY_STATUS)
+    message(FATAL_ERROR "the replay ended with status ${status}, not ${REPLAY_STATUS}")
   endif()
 else()
   run_once(data "" first)
