@@ -27,7 +27,21 @@ struct AppOptions {
     /// PNG to write of the window at ScreenshotAt seconds of game time, then exit.
     std::string Screenshot;
     double ScreenshotAt = 0.0;
+    /// Levels the autoplay bot plays; 0: no bot.
+    int Autoplay = 0;
+    /// The bot's answer to the lose screen: always-revive, never-revive or random.
+    std::string Policy = "always-revive";
+    /// Recording to write, or to play back.
+    std::string Record;
+    std::string Replay;
+    /// Level to start at (0: the stored one); the stored progress stays unless the run wins.
+    int Level = 0;
+    /// The SDK simulator's fault mode (RK_SDKDOUBLE_FAULT); empty: the environment's.
+    std::string SdkFault;
 };
+
+/// A short fingerprint of this executable and the content folder: recordings replay only on the same.
+std::string BuildFingerprint(const std::string& pContentDir);
 
 /// Parses "WxH" (both 64..16384); false when it is not that.
 bool ParseWindowSize(const std::string& pText, int& pWidth, int& pHeight);

@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
+#include "app/Autoplay.h"
 #include "app/Registration.h"
+#include "foundation/PrefKeys.h"
 #include "levelplay/GameLogic.h"
 #include "platform/app/Application.h"
 #include "platform/assets/Resources.h"
@@ -20,8 +22,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,6 +39,11 @@
 namespace {
 
 constexpr double DEFAULT_HEADLESS_SECONDS = 10.0;
+// An autoplay level that neither ends nor softlocks still ends the run after this much game time.
+constexpr double AUTOPLAY_LEVEL_CAP_SECONDS = 300.0;
+// The SDK simulator's fault modes (java/com/roomkick/sdkdouble).
+constexpr const char* SDK_FAULTS[] = {"no-entry",    "init-throws",    "init-silent", "inter-fail",
+                                      "reward-fail", "reward-refused", "twice",       "late"};
 
 int CountObjects(const rk::Scene* pScene) {
     int count = 0;
@@ -58,6 +67,8 @@ bool SetUpSdk(const AppOptions& pOptions) {
         std::make_unique<Zorbel::ZRBNativeInterfaceAndroid>(pOptions.SdkPackage));
 #else
     if (!pOptions.SdkClassPath.empty()) {
+        // The simulator reads its fault mode from the environment of the VM it runs in.
+        if (!pOptions.SdkFault.empty()) setenv("RK_SDKDOUBLE_FAULT", pOptions.SdkFault.c_str(), 1);
         rk::JavaVmOptions vm;
         vm.ClassPath.push_back(pOptions.SdkClassPath);
         if (!rk::JavaVm::Create(vm)) {
@@ -134,7 +145,50 @@ int main(int argc, char** argv) {
     app.add_option("--at", options.ScreenshotAt, "Game time of the screenshot in seconds")
         ->check(CLI::NonNegativeNumber)
         ->needs(screenshot);
+    app.add_option("--autoplay", options.Autoplay, "Let the bot play this many levels (headless)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--policy", options.Policy,
+                   "The bot on the lose screen: always-revive, never-revive, random")
+        ->check([](const std::string& pText) {
+            AutoplayPolicy policy;
+            return ParseAutoplayPolicy(pText, policy) ? std::string()
+                                                      : "expected always-revive, never-revive or random";
+        });
+    app.add_option("--record", options.Record, "Write the bot's seed and per-frame input to this file");
+    app.add_option("--replay", options.Replay, "Play a recording back (headless) and check its level lines")
+        ->check(CLI::ExistingFile)
+        ->excludes("--autoplay");
+    app.add_option("--level", options.Level,
+                   "Start at this level; the stored progress stays unless the run wins")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--sdk-fault", options.SdkFault,
+                   "SDK simulator fault: no-entry, init-throws, init-silent, inter-fail, reward-fail, "
+                   "reward-refused, twice, late (default: $RK_SDKDOUBLE_FAULT)")
+        ->check(CLI::IsMember(std::vector<std::string>(std::begin(SDK_FAULTS), std::end(SDK_FAULTS))))
+        ->needs("--sdk-classpath");
     CLI11_PARSE(app, argc, argv);
+
+    std::optional<Autoplay> bot;
+    if (options.Autoplay > 0 || !options.Replay.empty()) {
+        AutoplayOptions botOptions;
+        botOptions.Levels = options.Autoplay;
+        botOptions.Seed = options.Seed;
+        botOptions.StartLevel = options.Level;
+        ParseAutoplayPolicy(options.Policy, botOptions.Policy);
+        botOptions.RecordPath = options.Record;
+        botOptions.ReplayPath = options.Replay;
+        if (!options.Record.empty() || !options.Replay.empty())
+            botOptions.BuildId = BuildFingerprint(options.ContentDir);
+        bot.emplace(botOptions);
+        if (!bot->Begin()) return 2;
+        options.Seed = bot->Options().Seed;
+        options.Level = bot->Options().StartLevel;
+        // The bot plays where its frames are counted: headless.
+        options.Headless = true;
+    } else if (!options.Record.empty()) {
+        std::fprintf(stderr, "--record: only the autoplay bot's runs are recorded (add --autoplay N)\n");
+        return 2;
+    }
 
     rk::LogLevel level = rk::LogLevel::Warning;
     if (!rk::ParseLogLevel(options.LogLevel, level)) {
@@ -180,6 +234,23 @@ int main(int argc, char** argv) {
             return false;
         });
     rk::PlayerPrefs::Open((std::filesystem::path(options.DataDir) / "prefs.db").string());
+    const bool hadLevel = rk::PlayerPrefs::HasKey(PrefKeys::CURRENT_LEVEL);
+    const int storedLevel = rk::PlayerPrefs::GetInt(PrefKeys::CURRENT_LEVEL, PrefKeys::CURRENT_LEVEL_DEFAULT);
+    if (options.Level > 0) rk::PlayerPrefs::SetInt(PrefKeys::CURRENT_LEVEL, options.Level);
+    // A run started at another level keeps the player's own progress unless it won a level there.
+    auto restoreLevel = [&] {
+        if (options.Level <= 0 || rk::PlayerPrefs::GetInt(PrefKeys::CURRENT_LEVEL,
+                                                          PrefKeys::CURRENT_LEVEL_DEFAULT) != options.Level)
+            return;
+        if (hadLevel)
+            rk::PlayerPrefs::SetInt(PrefKeys::CURRENT_LEVEL, storedLevel);
+        else
+            rk::PlayerPrefs::DeleteKey(PrefKeys::CURRENT_LEVEL);
+    };
+    std::atomic<int> errors{0};
+    rk::Log::AddSink([&errors](rk::LogLevel pLevel, std::string_view) {
+        if (pLevel == rk::LogLevel::Error) ++errors;
+    });
 
     rk::Engine engine(rk::EngineOptions{.FixedFrameSeconds = 1.0 / 60.0, .Seed = options.Seed});
     if (!SetUpSdk(options)) return 1;
@@ -194,10 +265,43 @@ int main(int argc, char** argv) {
 #ifdef RK_HAS_GL
     if (window != nullptr) {
         const int code = window->Run(engine);
+        restoreLevel();
         rk::PlayerPrefs::Save();
         return code;
     }
 #endif
+
+    if (bot) {
+        const int levels = std::max(1, bot->Options().Levels);
+        const auto cap =
+            static_cast<int64_t>(levels * AUTOPLAY_LEVEL_CAP_SECONDS / engine.Options().FixedFrameSeconds);
+        const int64_t limit = options.Frames.value_or(cap);
+        const bool sdk = !options.SdkClassPath.empty();
+        const auto start = std::chrono::steady_clock::now();
+        const auto frameLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(engine.Options().FixedFrameSeconds));
+        auto deadline = start;
+        for (int64_t i = 0;
+             i < limit && !bot->Finished() && !failedScene && !rk::Application::IsQuitRequested(); ++i) {
+            bot->BeforeFrame();
+            engine.StepFrame();
+            bot->AfterFrame();
+            if (GameLogic::BootFailed()) break;
+            // Frames where an SDK's answer may be due run at its pace, the rest as fast as they can.
+            if (sdk && bot->WantsRealTime()) {
+                deadline += frameLength;
+                std::this_thread::sleep_until(deadline);
+            } else {
+                deadline = std::chrono::steady_clock::now();
+            }
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        restoreLevel();
+        rk::PlayerPrefs::Save();
+        int code = bot->Finish(wall, errors.load());
+        if (failedScene || GameLogic::BootFailed()) code = 1;
+        return code;
+    }
 
     int64_t frames = 0;
     if (options.Frames)
@@ -221,6 +325,7 @@ int main(int argc, char** argv) {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+    restoreLevel();
     rk::PlayerPrefs::Save();
     const rk::Scene* scene = engine.ActiveScene();
     std::printf("roomkick: headless, scene '%s', %lld frames, %.2f s game time, %d objects, %.3f s wall\n",

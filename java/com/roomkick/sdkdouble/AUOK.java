@@ -20,6 +20,7 @@ import java.util.concurrent.TimeUnit;
 public final class AUOK {
     private static final AUOK INSTANCE = new AUOK();
     private static final StackWalker WALKER = StackWalker.getInstance();
+    private static final long LATE_MILLIS = 3000;
     private static final ScheduledExecutorService SIMULATOR = Executors.newSingleThreadScheduledExecutor(r -> {
         Thread thread = new Thread(r, "sdk-simulator");
         thread.setDaemon(true);
@@ -39,7 +40,11 @@ public final class AUOK {
     }
 
     private static void later(long millis, Runnable action) {
-        if (SdkDouble.isSimulate()) SIMULATOR.schedule(action, millis, TimeUnit.MILLISECONDS);
+        if (!SdkDouble.isSimulate()) return;
+        // "late": every answer takes three seconds longer; "twice": every answer comes again right after.
+        final long delay = "late".equals(SdkDouble.fault()) ? millis + LATE_MILLIS : millis;
+        SIMULATOR.schedule(action, delay, TimeUnit.MILLISECONDS);
+        if ("twice".equals(SdkDouble.fault())) SIMULATOR.schedule(action, delay + 1, TimeUnit.MILLISECONDS);
     }
 
     // --- start-up, identity, analytics ---
@@ -122,6 +127,10 @@ public final class AUOK {
     private void simulateInterstitial(String slot) {
         IZRBAdCallback ad = (IZRBAdCallback) SdkDouble.callback(slot);
         if (ad == null) return;
+        if ("inter-fail".equals(SdkDouble.fault())) {
+            later(50, () -> ad.onShowFail(-1, "simulated: no interstitial to show"));
+            return;
+        }
         later(50, ad::onShow);
         later(1000, ad::onClosed);
     }
@@ -129,7 +138,19 @@ public final class AUOK {
     private void simulateReward() {
         IZRBRewardADCallback ad = (IZRBRewardADCallback) SdkDouble.callback("reward");
         if (ad == null) return;
+        if ("reward-fail".equals(SdkDouble.fault())) {
+            later(50, () -> ad.onShowFail(-1, "simulated: no reward ad to show"));
+            return;
+        }
         later(50, ad::onShow);
+        if ("reward-refused".equals(SdkDouble.fault())) {
+            // The player closed the ad before its end: no reward.
+            later(2000, () -> {
+                ad.onReward("simulated refusal", 0, false);
+                ad.onClosed();
+            });
+            return;
+        }
         later(2000, () -> {
             ad.onReward("simulated reward", 0, true);
             ad.onClosed();

@@ -25,7 +25,10 @@ public final class SdkDouble {
     private static volatile boolean simulate =
             "simulate".equals(System.getProperty("roomkick.sdkdouble.mode", "simulate"));
     // A broken SDK as a player's phone may have one, chosen for a whole run by RK_SDKDOUBLE_FAULT:
-    // "no-entry" (getInstance answers null), "init-throws" or "init-silent" (init never answers).
+    // "no-entry" (getInstance answers null), "init-throws" or "init-silent" (init never answers),
+    // "inter-fail" (interstitials fail to show), "reward-fail" (reward ads fail to show),
+    // "reward-refused" (reward ads end without a reward), "twice" (every answer arrives twice),
+    // "late" (every answer comes three seconds late).
     private static final String FAULT = System.getenv().getOrDefault("RK_SDKDOUBLE_FAULT", "");
     private static volatile boolean entryMissing = "no-entry".equals(FAULT);
 

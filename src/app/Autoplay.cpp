@@ -1,0 +1,561 @@
+#include "app/Autoplay.h"
+
+#include "foundation/Trigger.h"
+#include "levelplay/Enemy.h"
+#include "levelplay/GameLogic.h"
+#include "levelplay/MapManager.h"
+#include "levelplay/PlayerController.h"
+#include "levelplay/Room.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
+#include "progression/GameManager.h"
+#include "screens/PanelGame.h"
+#include "screens/PanelLose.h"
+#include "screens/PanelMain.h"
+#include "screens/PanelWin.h"
+#include "screens/UIManager.h"
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* RECORDING_MAGIC = "roomkick-recording 1";
+// Seconds a kick keeps the bot from walking into an enemy it cannot kick yet.
+constexpr float FLEE_REACH = 1.0f;
+// Every this many seconds the bot checks it made headway; otherwise it steps sideways for a while.
+constexpr double STUCK_CHECK_SECONDS = 2.0;
+constexpr float STUCK_DISTANCE = 0.4f;
+constexpr double NUDGE_SECONDS = 0.8;
+// Seconds between presses of one screen's buttons (answers of an ad arrive in between).
+constexpr double PRESS_PAUSE = 0.5;
+constexpr double REVIVE_RETRY_SECONDS = 7.0;
+
+const char* PolicyName(AutoplayPolicy pPolicy) {
+    switch (pPolicy) {
+    case AutoplayPolicy::AlwaysRevive:
+        return "always-revive";
+    case AutoplayPolicy::NeverRevive:
+        return "never-revive";
+    case AutoplayPolicy::Random:
+        return "random";
+    }
+    return "always-revive";
+}
+
+double FrameSeconds() {
+    const rk::Engine* engine = rk::Engine::Current();
+    return engine != nullptr ? engine->Options().FixedFrameSeconds : 1.0 / 60.0;
+}
+
+glm::vec2 Center(const rk::RectTransform* pRect) {
+    glm::vec3 corners[4];
+    pRect->GetWorldCorners(corners);
+    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+}
+
+float HalfWidth(const rk::RectTransform* pRect) {
+    glm::vec3 corners[4];
+    pRect->GetWorldCorners(corners);
+    return std::abs(corners[2].x - corners[0].x) * 0.5f;
+}
+
+template <class T>
+T* OpenPanel() {
+    UIManager* ui = UIManager::Instance();
+    if (ui == nullptr) return nullptr;
+    T* panel = ui->GetUI<T>();
+    return panel != nullptr && panel->IsOpened() && panel->isActiveAndEnabled() ? panel : nullptr;
+}
+
+rk::Button* FindButton(const rk::Component* pPanel, const char* pName) {
+    if (pPanel == nullptr) return nullptr;
+    for (rk::Button* button : pPanel->GetComponentsInChildren<rk::Button>(false))
+        if (button->IsInteractable() && button->gameObject()->name() == pName) return button;
+    return nullptr;
+}
+
+bool Hits(const rk::Button* pButton, glm::vec2 pScreen) {
+    const auto* rect =
+        pButton != nullptr ? pButton->gameObject()->GetComponent<rk::RectTransform>() : nullptr;
+    return rect != nullptr && rect->ContainsScreenPoint(pScreen);
+}
+
+glm::vec3 Flat(glm::vec3 pVector) {
+    return {pVector.x, 0.f, pVector.z};
+}
+
+int CountKilled(const MapManager* pMap) {
+    int killed = 0;
+    if (pMap == nullptr) return 0;
+    for (const auto& room : pMap->AllRooms())
+        if (const Room* r = room.Get())
+            for (const auto& enemy : r->AllEnemies())
+                if (const Enemy* e = enemy.Get(); e != nullptr && e->EnemyHP <= 0) ++killed;
+    return killed;
+}
+
+int CountEntered(const MapManager* pMap) {
+    int entered = 0;
+    if (pMap == nullptr) return 0;
+    for (const auto& room : pMap->AllRooms())
+        if (const Room* r = room.Get(); r != nullptr && r->HasEntered()) ++entered;
+    return entered;
+}
+
+} // namespace
+
+bool ParseAutoplayPolicy(const std::string& pText, AutoplayPolicy& pPolicy) {
+    for (AutoplayPolicy policy :
+         {AutoplayPolicy::AlwaysRevive, AutoplayPolicy::NeverRevive, AutoplayPolicy::Random})
+        if (pText == PolicyName(policy)) {
+            pPolicy = policy;
+            return true;
+        }
+    return false;
+}
+
+double PeakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0.0;
+}
+
+Autoplay::Autoplay(AutoplayOptions pOptions)
+    : mOptions(std::move(pOptions)), mRng(mOptions.Seed ^ 0x9e3779b9u) {}
+
+Autoplay::~Autoplay() {
+    if (mRecord != nullptr) std::fclose(mRecord);
+}
+
+bool Autoplay::Begin() {
+    if (!mOptions.ReplayPath.empty()) {
+        std::ifstream in(mOptions.ReplayPath);
+        std::string line;
+        if (!in || !std::getline(in, line) || line != RECORDING_MAGIC) {
+            std::fprintf(stderr, "--replay: '%s' is not a roomkick recording\n", mOptions.ReplayPath.c_str());
+            return false;
+        }
+        std::string build;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string key;
+            fields >> key;
+            if (key == "build") {
+                fields >> build;
+            } else if (key == "seed") {
+                fields >> mOptions.Seed;
+            } else if (key == "level") {
+                fields >> mOptions.StartLevel;
+            } else if (key == "E") {
+                AutoplayEvent event;
+                fields >> event.Frame >> event.Kind >> event.Pointer >> event.At.x >> event.At.y;
+                if (!fields) {
+                    std::fprintf(stderr, "--replay: '%s': unreadable event line '%s'\n",
+                                 mOptions.ReplayPath.c_str(), line.c_str());
+                    return false;
+                }
+                mReplay.push_back(event);
+            } else if (key == "L") {
+                mRecordedLines.push_back(line.substr(2));
+            }
+        }
+        mOptions.Levels = static_cast<int>(mRecordedLines.size());
+        if (build != mOptions.BuildId) {
+            mReplayMismatch = true;
+            std::printf(
+                "autoplay: the recording was made by build %s, this is build %s: it may play differently\n",
+                build.c_str(), mOptions.BuildId.c_str());
+        }
+        if (mOptions.Levels == 0) {
+            std::fprintf(stderr, "--replay: '%s' holds no finished level\n", mOptions.ReplayPath.c_str());
+            return false;
+        }
+    }
+    if (!mOptions.RecordPath.empty()) {
+        mRecord = std::fopen(mOptions.RecordPath.c_str(), "w");
+        if (mRecord == nullptr) {
+            std::fprintf(stderr, "--record: cannot write '%s'\n", mOptions.RecordPath.c_str());
+            return false;
+        }
+        std::fprintf(mRecord, "%s\nbuild %s\nseed %u\nlevel %d\npolicy %s\n", RECORDING_MAGIC,
+                     mOptions.BuildId.c_str(), mOptions.Seed, mOptions.StartLevel,
+                     PolicyName(mOptions.Policy));
+    }
+    return true;
+}
+
+double Autoplay::GameSeconds() const {
+    return static_cast<double>(rk::Time::frameCount()) * FrameSeconds();
+}
+
+uint32_t Autoplay::Roll(uint32_t pSides) {
+    return static_cast<uint32_t>(mRng() % pSides);
+}
+
+void Autoplay::Progress() {
+    mLastProgress = GameSeconds();
+}
+
+void Autoplay::Queue(char pKind, int pPointer, glm::vec2 pScreen) {
+    if (pKind == 'D') rk::UIInput::PointerDown(pPointer, pScreen);
+    if (pKind == 'M') rk::UIInput::PointerMove(pPointer, pScreen);
+    if (pKind == 'U') rk::UIInput::PointerUp(pPointer, pScreen);
+    if (mRecord == nullptr) return;
+    const glm::vec2 screen = glm::max(glm::vec2(rk::UISystem::ScreenSize()), glm::vec2(1.f));
+    std::fprintf(mRecord, "E %lld %c %d %.6f %.6f\n", static_cast<long long>(rk::Time::frameCount()), pKind,
+                 pPointer, pScreen.x / screen.x, pScreen.y / screen.y);
+}
+
+void Autoplay::ReplayFrame() {
+    const int64_t frame = rk::Time::frameCount();
+    const glm::vec2 screen(rk::UISystem::ScreenSize());
+    while (mReplayNext < mReplay.size() && mReplay[mReplayNext].Frame <= frame) {
+        const AutoplayEvent& event = mReplay[mReplayNext++];
+        const glm::vec2 at = event.At * screen;
+        if (event.Kind == 'D') rk::UIInput::PointerDown(event.Pointer, at);
+        if (event.Kind == 'M') rk::UIInput::PointerMove(event.Pointer, at);
+        if (event.Kind == 'U') rk::UIInput::PointerUp(event.Pointer, at);
+    }
+}
+
+void Autoplay::StartLevel() {
+    GameManager* game = GameManager::Instance();
+    mRun = LevelRun{};
+    mRun.Active = true;
+    mRun.Level = game->CurrentLevel();
+    mRun.Template = game->GetLevelTemplateName();
+    // The bootstrap plays the first guide in place of a template the content lacks.
+    if (!rk::Resources::FindFile(std::string(GameLogic::LEVELS_FOLDER) + mRun.Template, {".json"}))
+        mRun.Template += "(missing)";
+    mRun.StartFrame = rk::Time::frameCount();
+    mLastKilled = 0;
+    mLastEnteredRooms = 0;
+    mWasAlive = true;
+    mWasKicking = false;
+    mWasInBT = false;
+    mLoseOpen = false;
+    mWinDecided = false;
+    mNextPressed = false;
+    mAnchorAt = GameSeconds();
+    Progress();
+}
+
+void Autoplay::EndLevel(const char* pResult) {
+    if (!mRun.Active) return;
+    mRun.Active = false;
+    const int killed = CountKilled(mMap.Get());
+    const double seconds = static_cast<double>(rk::Time::frameCount() - mRun.StartFrame) * FrameSeconds();
+    std::string role = mRun.RoleOffered < 0 ? std::string("-") : fmt::format("{}", mRun.RoleOffered);
+    if (mRun.RoleOffered >= 0) role += mRun.RoleTaken ? " taken=yes" : " taken=no";
+    std::string line = fmt::format(
+        "level={} template={} result={} time={:.2f} kicks={} killed={} deaths={} bt={} role={}", mRun.Level,
+        mRun.Template, pResult, seconds, mRun.Kicks, killed, mRun.Deaths, mRun.BulletTimes, role);
+    std::printf("autoplay: %s\n", line.c_str());
+    std::fflush(stdout);
+    mTotalKicks += mRun.Kicks;
+    mTotalKilled += killed;
+    mTotalDeaths += mRun.Deaths;
+    if (std::strcmp(pResult, "won") == 0) ++mWon;
+    if (mRecord != nullptr) std::fprintf(mRecord, "L %s\n", line.c_str());
+    mLines.push_back(std::move(line));
+    if (static_cast<int>(mLines.size()) >= mOptions.Levels) mFinished = true;
+}
+
+void Autoplay::ReleaseStick() {
+    if (!mStickHeld) return;
+    mStickHeld = false;
+    Queue('U', STICK_POINTER, mStickLast);
+}
+
+glm::vec3 Autoplay::ChooseGoal(PlayerController& pPlayer, bool& pHasGoal) const {
+    pHasGoal = true;
+    if (const rk::Transform* target = pPlayer.TargetTrans.Get()) return target->position();
+    const MapManager* map = mMap.Get();
+    const glm::vec3 at = pPlayer.transform()->position();
+    if (map != nullptr) {
+        if (const Room* room = map->CurrentRoom()) {
+            const Enemy* nearest = nullptr;
+            float best = 1e9f;
+            for (const auto& enemy : room->AllEnemies())
+                if (const Enemy* e = enemy.Get(); e != nullptr && e->EnemyHP > 0) {
+                    const float d = glm::distance(at, e->transform()->position());
+                    if (d < best) best = d, nearest = e;
+                }
+            if (nearest != nullptr) return nearest->transform()->position();
+            if (!room->HasEntered())
+                if (const Trigger* entrance = room->EntranceTrigger.Get())
+                    return entrance->transform()->position();
+            if (const rk::Transform* focus = room->FocusTrans.Get()) return focus->position();
+        }
+        for (const auto& room : map->AllRooms())
+            if (const Room* r = room.Get(); r != nullptr && !r->IsCleared() && !r->HasEntered())
+                if (const Trigger* entrance = r->EntranceTrigger.Get())
+                    return entrance->transform()->position();
+    }
+    pHasGoal = false;
+    return at;
+}
+
+void Autoplay::Steer() {
+    UIManager* ui = UIManager::Instance();
+    GameManager* game = GameManager::Instance();
+    PlayerController* player = game->CurPlayer.Get();
+    rk::Joystick* stick = ui != nullptr ? ui->GetJoyStick() : nullptr;
+    const bool playing = OpenPanel<PanelMain>() != nullptr || OpenPanel<PanelGame>() != nullptr;
+    if (player == nullptr || stick == nullptr || !player->IsAlive() || !playing ||
+        OpenPanel<PanelWin>() != nullptr || OpenPanel<PanelLose>() != nullptr) {
+        ReleaseStick();
+        return;
+    }
+    bool hasGoal = false;
+    const glm::vec3 goal = ChooseGoal(*player, hasGoal);
+    const rk::Transform* self = player->transform();
+    const glm::vec3 at = self->position();
+    glm::vec3 direction = Flat(goal - at);
+    const double now = GameSeconds();
+
+    // Right after a kick the leg is not ready: step back from an enemy at arm's length.
+    if (now - mLastKickAt < player->KickCD && mMap.Get() != nullptr)
+        if (const Enemy* near = mMap.Get()->GetNearestEnemy(at, FLEE_REACH);
+            near != nullptr && near->EnemyHP > 0)
+            direction = Flat(at - near->transform()->position());
+
+    if (now - mAnchorAt >= STUCK_CHECK_SECONDS) {
+        if (hasGoal && glm::distance(Flat(at), Flat(mAnchor)) < STUCK_DISTANCE && now >= mNudgeUntil) {
+            mNudgeUntil = now + NUDGE_SECONDS;
+            mNudgeSide = Roll(2) == 0 ? 1.f : -1.f;
+        }
+        mAnchor = at;
+        mAnchorAt = now;
+    }
+    if (now < mNudgeUntil)
+        direction = glm::vec3(-direction.z, 0.f, direction.x) * mNudgeSide + direction * 0.3f;
+
+    glm::vec2 axis(0.f);
+    if (hasGoal && glm::length(direction) > 1e-3f) {
+        direction = glm::normalize(direction);
+        // The player walks in its own frame (forward is the stick's up).
+        axis = {glm::dot(direction, Flat(self->right())), glm::dot(direction, Flat(self->forward()))};
+        if (glm::length(axis) < 1e-3f) axis = {0.f, 1.f};
+        axis = glm::normalize(axis);
+    }
+
+    const rk::RectTransform* base = stick->Background.Get();
+    if (base == nullptr) base = stick->gameObject()->GetComponent<rk::RectTransform>();
+    if (base == nullptr) return;
+    if (!mStickHeld) {
+        if (axis == glm::vec2(0.f)) return;
+        mStickBase = Center(base);
+        mStickHeld = true;
+        mStickLast = mStickBase;
+        Queue('D', STICK_POINTER, mStickBase);
+    }
+    const glm::vec2 point = mStickBase + axis * HalfWidth(base) * 0.95f;
+    if (glm::distance(point, mStickLast) >= 1.f) {
+        mStickLast = point;
+        Queue('M', STICK_POINTER, point);
+    }
+}
+
+bool Autoplay::PressButton(const char* pName) {
+    const double now = GameSeconds();
+    if (now - mLastPressAt < PRESS_PAUSE) return false;
+    rk::Button* button = nullptr;
+    if (PanelWin* win = OpenPanel<PanelWin>()) button = FindButton(win, pName);
+    if (button == nullptr)
+        if (PanelLose* lose = OpenPanel<PanelLose>()) button = FindButton(lose, pName);
+    auto* rect = button != nullptr ? button->gameObject()->GetComponent<rk::RectTransform>() : nullptr;
+    if (rect == nullptr) return false;
+    const glm::vec2 at = Center(rect);
+    Queue('D', 0, at);
+    Queue('U', 0, at);
+    mLastPressAt = now;
+    return true;
+}
+
+void Autoplay::PressButtons() {
+    const double now = GameSeconds();
+    if (PanelLose* lose = OpenPanel<PanelLose>()) {
+        if (!mLoseOpen) {
+            mLoseOpen = true;
+            mReviveAsks = 0;
+            mLoseRevive = mOptions.Policy == AutoplayPolicy::AlwaysRevive ||
+                          (mOptions.Policy == AutoplayPolicy::Random && Roll(2) == 0);
+            Progress();
+        }
+        if (mLoseRevive && mReviveAsks < MAX_REVIVE_ASKS) {
+            if ((mReviveAsks == 0 || now - mLastPressAt >= REVIVE_RETRY_SECONDS) && PressButton("BtnReborn"))
+                ++mReviveAsks;
+            return;
+        }
+        if (PressButton("BtnNo")) {
+            mLoseOpen = false;
+            EndLevel("lost");
+        }
+        (void)lose;
+        return;
+    }
+    if (mLoseOpen) {
+        // The screen closed without a give-up: the player lives again.
+        mLoseOpen = false;
+        Progress();
+    }
+    PanelWin* win = OpenPanel<PanelWin>();
+    if (win == nullptr || mNextPressed) return;
+    if (!mWinDecided) {
+        mWinDecided = true;
+        mRun.RoleOffered = win->mHasGet ? win->mUnlockedRoleID : -1;
+        // The free first role is always worth it; an ad-gated one is taken three times in four.
+        mWinTake = mRun.RoleOffered >= 0 && (FindButton(win, "BtnNormalGet") != nullptr || Roll(4) != 0);
+        Progress();
+    }
+    if (mWinTake && win->mHasGet) {
+        if (!PressButton("BtnNormalGet") && now - mLastPressAt >= REVIVE_RETRY_SECONDS &&
+            PressButton("BtnAdGet")) {
+            mWinTake = false; // one ask; a refusal leaves the role on offer
+            mAdAskedAt = now;
+        }
+        if (win->mHasGet) return;
+    }
+    // The reward's answer comes before the next level, or not in time at all.
+    if (win->mHasGet && now - mAdAskedAt < REVIVE_RETRY_SECONDS) return;
+    mRun.RoleTaken = mRun.RoleOffered >= 0 && !win->mHasGet;
+    if (PressButton("BtnNext")) {
+        mNextPressed = true;
+        EndLevel("won");
+    }
+}
+
+void Autoplay::BeforeFrame() {
+    if (mFinished) return;
+    GameManager* game = GameManager::Instance();
+    MapManager* map = game != nullptr ? game->CurMap.Get() : nullptr;
+    if (map != nullptr && map != mMap.Get()) {
+        mMap = map;
+        mStickHeld = false; // the old scene's UI took the pointer with it
+        StartLevel();
+    }
+    if (map == nullptr || !mRun.Active) {
+        if (!mReplay.empty()) ReplayFrame();
+        return;
+    }
+    if (PlayerController* player = game->CurPlayer.Get()) {
+        const bool kicking = player->IsKicking();
+        if (kicking && !mWasKicking) {
+            ++mRun.Kicks;
+            mLastKickAt = GameSeconds();
+        }
+        mWasKicking = kicking;
+        const bool inBT = player->IsInBT();
+        if (inBT && !mWasInBT) ++mRun.BulletTimes;
+        mWasInBT = inBT;
+        const bool alive = player->IsAlive();
+        if (!alive && mWasAlive) ++mRun.Deaths;
+        mWasAlive = alive;
+    }
+    const int killed = CountKilled(map);
+    const int entered = CountEntered(map);
+    if (killed != mLastKilled || entered != mLastEnteredRooms) {
+        mLastKilled = killed;
+        mLastEnteredRooms = entered;
+        Progress();
+    }
+    if (!mOptions.ReplayPath.empty()) {
+        // Level ends as the recording saw them: the win's next button or the give-up.
+        if (OpenPanel<PanelWin>() != nullptr && !mWinDecided) {
+            mWinDecided = true;
+            const PanelWin* win = OpenPanel<PanelWin>();
+            mRun.RoleOffered = win->mHasGet ? win->mUnlockedRoleID : -1;
+            Progress();
+        }
+        const size_t before = mReplayNext;
+        ReplayFrame();
+        // The recording's presses on the next-level and give-up buttons end its levels.
+        const glm::vec2 screen(rk::UISystem::ScreenSize());
+        for (size_t i = before; i < mReplayNext; ++i) {
+            if (mReplay[i].Pointer != 0 || mReplay[i].Kind != 'U') continue;
+            const glm::vec2 at = mReplay[i].At * screen;
+            if (const PanelWin* win = OpenPanel<PanelWin>()) {
+                mRun.RoleTaken = mRun.RoleOffered >= 0 && !win->mHasGet;
+                if (Hits(FindButton(win, "BtnNext"), at)) EndLevel("won");
+            } else if (Hits(FindButton(OpenPanel<PanelLose>(), "BtnNo"), at)) {
+                EndLevel("lost");
+            }
+        }
+        return;
+    }
+    // The stick first: its release must come before a press (one finger at a time without multi-touch).
+    Steer();
+    PressButtons();
+}
+
+bool Autoplay::WantsRealTime() const {
+    return !mRun.Active || OpenPanel<PanelWin>() != nullptr || OpenPanel<PanelLose>() != nullptr;
+}
+
+void Autoplay::AfterFrame() {
+    if (mFinished || !mRun.Active) return;
+    // A replay that ran past its last recorded event has diverged.
+    if (!mOptions.ReplayPath.empty() && mReplayNext >= mReplay.size() &&
+        (mReplay.empty() || rk::Time::frameCount() > mReplay.back().Frame + 600)) {
+        EndLevel("unfinished");
+        mFinished = true;
+        return;
+    }
+    if (GameSeconds() - mLastProgress > SOFTLOCK_SECONDS) {
+        mSoftlocked = true;
+        EndLevel("softlock");
+        mFinished = true;
+    }
+}
+
+int Autoplay::Finish(double pWallSeconds, int pErrors) {
+    if (mRun.Active) EndLevel("unfinished");
+    const double game = GameSeconds();
+    const double speed = pWallSeconds > 0.0 ? game / pWallSeconds : 0.0;
+    std::printf(
+        "autoplay: summary levels=%zu won=%d kicks=%d killed=%d deaths=%d errors=%d softlock=%s seed=%u "
+        "policy=%s\n",
+        mLines.size(), mWon, mTotalKicks, mTotalKilled, mTotalDeaths, pErrors, mSoftlocked ? "yes" : "no",
+        mOptions.Seed, PolicyName(mOptions.Policy));
+    std::printf("autoplay: %.1f s game time in %.3f s wall, %.0fx real time, peak memory %.1f MB\n", game,
+                pWallSeconds, speed, PeakMemoryMb());
+    int code = 0;
+    if (!mOptions.ReplayPath.empty()) {
+        size_t differ = 0;
+        while (differ < mLines.size() && differ < mRecordedLines.size() &&
+               mLines[differ] == mRecordedLines[differ])
+            ++differ;
+        if (differ < std::max(mLines.size(), mRecordedLines.size())) {
+            std::printf("autoplay: the replay diverged from the recording at its level line %zu%s\n",
+                        differ + 1, mReplayMismatch ? " (recorded by another build)" : "");
+            code = 3;
+        } else {
+            std::printf("autoplay: the replay matches the recording\n");
+        }
+    }
+    if (mRecord != nullptr) {
+        std::fprintf(mRecord, "end %lld\n", static_cast<long long>(rk::Time::frameCount()));
+        std::fclose(mRecord);
+        mRecord = nullptr;
+    }
+    if (mSoftlocked) code = 4;
+    if (pErrors > 0) code = 1;
+    return code;
+}

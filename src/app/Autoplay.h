@@ -1,0 +1,154 @@
+#pragma once
+
+// The autoplay bot: plays the game headless through the input a player gives (the on-screen stick and
+// the screens' buttons, as pointer events), prints one line per level and a summary, and records or
+// replays a run's input so a bug report is a file.
+
+#include "platform/core/Object.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+class MapManager;
+class PlayerController;
+
+/// How the bot answers the lose screen.
+enum class AutoplayPolicy { AlwaysRevive, NeverRevive, Random };
+
+/// Parses "always-revive", "never-revive" or "random"; false for anything else.
+bool ParseAutoplayPolicy(const std::string& pText, AutoplayPolicy& pPolicy);
+
+/// What the command line asked the bot for.
+struct AutoplayOptions {
+    /// Levels to play to their end (won, or given up); 0 when only replaying.
+    int Levels = 0;
+    uint32_t Seed = 0;
+    /// The level the run starts at (0: the stored one).
+    int StartLevel = 0;
+    AutoplayPolicy Policy = AutoplayPolicy::AlwaysRevive;
+    /// Write the run's seed and per-frame input here; empty: no recording.
+    std::string RecordPath;
+    /// Play this recording back instead of deciding; empty: the bot decides.
+    std::string ReplayPath;
+    /// Identifies the build and content a recording is bound to.
+    std::string BuildId;
+};
+
+/// One pointer event as recorded: the frame it was queued before, its kind and where (shares of the
+/// screen, so a recording replays on another screen size).
+struct AutoplayEvent {
+    int64_t Frame = 0;
+    char Kind = 'D'; // D(own), M(ove), U(p)
+    int Pointer = 0;
+    glm::vec2 At{0.f};
+};
+
+/// Drives one run. The loop calls BeforeFrame before every engine frame and AfterFrame after it.
+class Autoplay {
+public:
+    /// Seconds of game time without progress that count as a softlock.
+    static constexpr double SOFTLOCK_SECONDS = 60.0;
+    /// The pointer that holds the stick; buttons are pressed with pointer 0.
+    static constexpr int STICK_POINTER = 1;
+    /// Reward ads asked for on one lose screen before the bot gives up.
+    static constexpr int MAX_REVIVE_ASKS = 3;
+
+    explicit Autoplay(AutoplayOptions pOptions);
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
+
+    /// Opens the recording or the replay; false (printed) when that fails or the replay is unusable.
+    bool Begin();
+    /// Observes the game and queues this frame's input.
+    void BeforeFrame();
+    /// Observes the frame's outcome (softlock timer).
+    void AfterFrame();
+    /// True while an SDK's answer may be on its way (the win and lose screens, start-up): a run with an
+    /// SDK attached keeps those frames in step with real time and plays the rest as fast as it can.
+    bool WantsRealTime() const;
+    /// True once the asked levels are played, the replay has ended, or the game softlocked.
+    bool Finished() const { return mFinished; }
+    /// Ends the run: the last line, the summary, the recording; returns the exit status.
+    int Finish(double pWallSeconds, int pErrors);
+    /// The options, with a replay's seed, start level and level count once Begin has read it.
+    const AutoplayOptions& Options() const { return mOptions; }
+    /// Levels won in this run.
+    int LevelsWon() const { return mWon; }
+
+private:
+    struct LevelRun {
+        bool Active = false;
+        int Level = 0;
+        std::string Template;
+        int64_t StartFrame = 0;
+        int Kicks = 0;
+        int Deaths = 0;
+        int BulletTimes = 0;
+        int RoleOffered = -1;
+        bool RoleTaken = false;
+    };
+
+    void StartLevel();
+    void EndLevel(const char* pResult);
+    void Steer();
+    void PressButtons();
+    bool PressButton(const char* pPanelButton);
+    void ReleaseStick();
+    void Queue(char pKind, int pPointer, glm::vec2 pScreen);
+    void ReplayFrame();
+    glm::vec3 ChooseGoal(PlayerController& pPlayer, bool& pHasGoal) const;
+    double GameSeconds() const;
+    uint32_t Roll(uint32_t pSides);
+    void Progress();
+
+    AutoplayOptions mOptions;
+    std::mt19937 mRng;
+    LevelRun mRun;
+    std::vector<std::string> mLines;
+    std::vector<std::string> mRecordedLines;
+    std::vector<AutoplayEvent> mReplay;
+    size_t mReplayNext = 0;
+    std::FILE* mRecord = nullptr;
+    rk::Ref<MapManager> mMap;
+    bool mFinished = false;
+    bool mSoftlocked = false;
+    bool mReplayMismatch = false;
+    int mWon = 0;
+    int mTotalKicks = 0;
+    int mTotalKilled = 0;
+    int mTotalDeaths = 0;
+    double mLastProgress = 0.0;
+    int mLastKilled = 0;
+    int mLastEnteredRooms = 0;
+    bool mWasAlive = true;
+    bool mWasKicking = false;
+    bool mWasInBT = false;
+    double mLastKickAt = -100.0;
+    bool mStickHeld = false;
+    glm::vec2 mStickBase{0.f};
+    glm::vec2 mStickLast{-1.f};
+    // Unsticking: the last place the player made headway from, and a sideways nudge while it lasts.
+    glm::vec3 mAnchor{0.f};
+    double mAnchorAt = 0.0;
+    double mNudgeUntil = -1.0;
+    float mNudgeSide = 1.f;
+    // The lose and win screens: what the bot decided and when a button was last pressed.
+    bool mLoseOpen = false;
+    bool mLoseRevive = false;
+    int mReviveAsks = 0;
+    bool mWinDecided = false;
+    bool mWinTake = false;
+    bool mNextPressed = false;
+    double mLastPressAt = -100.0;
+    double mAdAskedAt = -100.0;
+};
+
+/// The peak resident memory of this process in MB (VmHWM), 0 where it cannot be read.
+double PeakMemoryMb();
