@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/AllocationCounter.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
