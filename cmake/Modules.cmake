@@ -35,11 +35,14 @@ function(rk_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# Adds each listed subdirectory that exists, so modules can land one at a time.
+# Adds each listed subdirectory; a listed folder without a CMakeLists.txt stops the configuration, so a
+# renamed or missing module cannot drop out of the build (and its tests out of ctest) unnoticed.
 function(rk_add_subdirectories)
   foreach(dir ${ARGN})
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
-      add_subdirectory(${dir})
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      file(RELATIVE_PATH shown "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+      message(FATAL_ERROR "missing module folder '${shown}' (listed in ${CMAKE_CURRENT_LIST_FILE})")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()

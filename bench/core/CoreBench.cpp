@@ -1,10 +1,10 @@
 // Frame dispatch and instantiation costs of the engine core.
+#include "FrameLoop.h"
 #include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
-#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -36,14 +36,7 @@ void BM_FrameDispatch1000x3(benchmark::State& state) {
     }
     // Warm up: Starts run and behaviours without a callback drop out of the lists.
     engine.StepFrames(10);
-    uint64_t frames = 0;
-    const rk::bench::AllocationScope allocations;
-    for (auto _ : state) {
-        engine.StepFrame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
+    rk::bench::RunFrames(state, [&](uint64_t) { engine.StepFrame(); });
 }
 BENCHMARK(BM_FrameDispatch1000x3);
 
@@ -83,14 +76,7 @@ BENCHMARK(BM_Instantiate50);
 void BM_EmptyFrame(benchmark::State& state) {
     rk::Engine engine;
     engine.StepFrames(2);
-    uint64_t frames = 0;
-    const rk::bench::AllocationScope allocations;
-    for (auto _ : state) {
-        engine.StepFrame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
+    rk::bench::RunFrames(state, [&](uint64_t) { engine.StepFrame(); });
 }
 BENCHMARK(BM_EmptyFrame);
 

@@ -1,4 +1,5 @@
 // The effects' costs: a frame of many live particles, and cutting a mesh into fragments.
+#include "FrameLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -8,7 +9,6 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
-#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,11 +35,9 @@ void BM_Particles2000PerFrame(benchmark::State& state) {
         systems.push_back(ps);
     }
     engine.StepFrames(60);
-    uint64_t frames = 0;
     int live = 0;
-    const rk::bench::AllocationScope allocations;
-    for (auto _ : state) {
-        const float phase = static_cast<float>(frames % 120) / 120.f;
+    rk::bench::RunFrames(state, [&](uint64_t pFrame) {
+        const float phase = static_cast<float>(pFrame % 120) / 120.f;
         for (rk::ParticleSystem* ps : systems)
             ps->transform()->SetPosition({phase, 0.f, phase});
         engine.StepFrame();
@@ -47,11 +45,8 @@ void BM_Particles2000PerFrame(benchmark::State& state) {
         for (const rk::ParticleSystem* ps : systems)
             live += ps->particleCount();
         benchmark::DoNotOptimize(live);
-        ++frames;
-    }
+    });
     state.counters["live_particles"] = benchmark::Counter(static_cast<double>(live));
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
 }
 BENCHMARK(BM_Particles2000PerFrame);
 

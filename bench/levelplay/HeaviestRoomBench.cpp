@@ -134,9 +134,9 @@ Run RunEngine() {
     uint64_t allocations = 0;
     const auto start = Clock::now();
     for (int i = 0; i < MEASURED_FRAMES; ++i) {
-        const uint64_t before = rk::bench::AllocationCount();
+        const uint64_t before = rk::test::AllocationCount();
         engine.StepFrame(STEP);
-        allocations += rk::bench::AllocationCount() - before;
+        allocations += rk::test::AllocationCount() - before;
     }
     run.MsPerStep = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / MEASURED_FRAMES;
     run.AllocationsPerFrame = static_cast<double>(allocations) / MEASURED_FRAMES;

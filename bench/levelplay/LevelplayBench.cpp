@@ -130,7 +130,7 @@ Run MeasureEngine(rk::Engine& pEngine) {
         pEngine.StepFrame();
     rk::PhysicsWorld* physics = rk::PhysicsWorld::Find();
     const int64_t stepsBefore = physics != nullptr ? physics->StepCount() : 0;
-    const uint64_t allocations = rk::bench::AllocationCount();
+    const uint64_t allocations = rk::test::AllocationCount();
     const auto start = Clock::now();
     for (int i = 0; i < MEASURED_FRAMES; ++i)
         pEngine.StepFrame();
@@ -138,7 +138,7 @@ Run MeasureEngine(rk::Engine& pEngine) {
     run.MsPerFrame =
         std::chrono::duration<double, std::milli>(Clock::now() - start).count() / MEASURED_FRAMES;
     run.AllocationsPerFrame =
-        static_cast<double>(rk::bench::AllocationCount() - allocations) / MEASURED_FRAMES;
+        static_cast<double>(rk::test::AllocationCount() - allocations) / MEASURED_FRAMES;
     const int64_t steps = (physics != nullptr ? physics->StepCount() : 0) - stepsBefore;
     run.StepsPerFrame = static_cast<double>(steps) / MEASURED_FRAMES;
     return run;

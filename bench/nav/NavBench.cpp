@@ -1,4 +1,5 @@
 // Navigation costs: the crowd update of a room's agents, and the bake-at-load vs offline decision.
+#include "FrameLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -6,7 +7,6 @@
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavSystem.h"
-#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -117,9 +117,7 @@ void BM_Crowd12Agents(benchmark::State& state) {
     }
     engine.StepFrame();
     int frame = 0;
-    uint64_t frames = 0;
-    const rk::bench::AllocationScope allocations;
-    for (auto _ : state) {
+    rk::bench::RunFrames(state, [&](uint64_t) {
         // New destinations now and then, as enemies chasing a moving player do.
         if (frame++ % 30 == 0)
             for (size_t i = 0; i < agents.size(); ++i) {
@@ -127,10 +125,7 @@ void BM_Crowd12Agents(benchmark::State& state) {
                 agents[i]->SetDestination({side, 0, 2.f + static_cast<float>(i % 3) * 4.f});
             }
         engine.StepFrame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
+    });
 }
 BENCHMARK(BM_Crowd12Agents)->Unit(benchmark::kMicrosecond);
 

@@ -34,9 +34,9 @@ Run RunRaw(const std::string& pReference) {
     uint64_t allocations = 0;
     const auto start = Clock::now();
     for (int i = 0; i < rk::bench::ROOM_STEPS; ++i) {
-        const uint64_t before = rk::bench::AllocationCount();
+        const uint64_t before = rk::test::AllocationCount();
         room.Step();
-        if (i >= rk::bench::ROOM_STEPS - STEADY_STEPS) allocations += rk::bench::AllocationCount() - before;
+        if (i >= rk::bench::ROOM_STEPS - STEADY_STEPS) allocations += rk::test::AllocationCount() - before;
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     run.MsPerStep = ms / rk::bench::ROOM_STEPS;
@@ -59,9 +59,9 @@ Run RunEngine(const std::string& pReference) {
     uint64_t allocations = 0;
     const auto start = Clock::now();
     for (int i = 0; i < rk::bench::ROOM_STEPS; ++i) {
-        const uint64_t before = rk::bench::AllocationCount();
+        const uint64_t before = rk::test::AllocationCount();
         engine.StepFrame(rk::bench::ROOM_STEP); // one fixed step per frame
-        if (i >= rk::bench::ROOM_STEPS - STEADY_STEPS) allocations += rk::bench::AllocationCount() - before;
+        if (i >= rk::bench::ROOM_STEPS - STEADY_STEPS) allocations += rk::test::AllocationCount() - before;
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     run.MsPerStep = ms / rk::bench::ROOM_STEPS;

@@ -1,4 +1,5 @@
 // The render list's frame cost: culling, palettes and sorting for a busy level, and what it allocates.
+#include "FrameLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -9,7 +10,6 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,20 +111,15 @@ void BM_RenderListFrame(benchmark::State& state) {
     rk::Engine engine;
     Level level = BuildLevel();
     engine.StepFrames(3);
-    uint64_t frames = 0;
-    const rk::bench::AllocationScope allocations;
-    for (auto _ : state) {
-        const float phase = static_cast<float>(frames % 120) / 120.f;
+    rk::bench::RunFrames(state, [&](uint64_t pFrame) {
+        const float phase = static_cast<float>(pFrame % 120) / 120.f;
         for (size_t b = 0; b < level.Bones.size(); ++b)
             level.Bones[b]->SetLocalEulerAngles(
                 {0.f, 0.f, (phase - 0.5f) * 20.f * static_cast<float>(b % 3)});
         level.Camera->transform()->SetPosition({phase * 10.f - 5.f, 8.f, -20.f});
         engine.StepFrame();
         benchmark::DoNotOptimize(engine.GetSystem<rk::RenderSystem>().renderList());
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
+    });
     state.counters["draw_calls"] = benchmark::Counter(
         static_cast<double>(engine.GetSystem<rk::RenderSystem>().renderList().drawCallCount()));
 }
@@ -137,15 +132,10 @@ void BM_RenderListBuild(benchmark::State& state) {
     BuildLevel();
     engine.StepFrames(3);
     rk::RenderSystem& system = engine.GetSystem<rk::RenderSystem>();
-    uint64_t frames = 0;
-    const rk::bench::AllocationScope allocations;
-    for (auto _ : state) {
+    rk::bench::RunFrames(state, [&](uint64_t) {
         system.Build();
         benchmark::DoNotOptimize(system.renderList());
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
+    });
     state.counters["draw_calls"] =
         benchmark::Counter(static_cast<double>(system.renderList().drawCallCount()));
 }

@@ -75,7 +75,7 @@ void BM_GlFrameOfAHeavyRoom(benchmark::State& pState) {
         glFinish();
         uint64_t allocations = 0;
         for (auto _ : pState) {
-            const rk::bench::AllocationScope scope;
+            const rk::test::AllocationScope scope;
             frame();
             allocations += scope.Count();
         }

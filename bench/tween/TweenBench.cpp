@@ -1,9 +1,9 @@
 // Cost of the tween update with 200 tweens running (moves, rotations, scales, jumps, floats).
+#include "FrameLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/Tweens.h"
-#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,14 +40,7 @@ void BM_Tweens200(benchmark::State& state) {
         }
     }
     engine.StepFrames(10);
-    uint64_t frames = 0;
-    const rk::bench::AllocationScope allocations;
-    for (auto _ : state) {
-        engine.StepFrame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
+    rk::bench::RunFrames(state, [&](uint64_t) { engine.StepFrame(); });
     state.counters["tweens"] = rk::Tweens::ActiveCount();
 }
 BENCHMARK(BM_Tweens200);
@@ -58,16 +51,11 @@ void BM_TweenChurn(benchmark::State& state) {
     rk::Transform* t = rk::GameObject::Create("Tweened")->transform();
     for (int i = 0; i < 200; ++i)
         rk::Tweens::Move(t, {1, 0, 0}, 0.001f);
-    uint64_t frames = 0;
-    const rk::bench::AllocationScope allocations;
-    for (auto _ : state) {
+    rk::bench::RunFrames(state, [&](uint64_t) {
         for (int i = 0; i < 20; ++i)
             rk::Tweens::Move(t, {1, 0, 0}, 0.001f).OnComplete([] {});
         engine.StepFrame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
+    });
 }
 BENCHMARK(BM_TweenChurn);
 

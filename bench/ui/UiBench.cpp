@@ -1,4 +1,5 @@
 // The UI's frame cost: layout, event routing and the draw list for a screen's worth of elements.
+#include "FrameLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
-#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,20 +60,15 @@ void BM_UiFrame200Elements(benchmark::State& state) {
     }
     engine.StepFrames(3);
     rk::UIInput::PointerDown(0, {100.f, 100.f});
-    uint64_t frames = 0;
-    const rk::bench::AllocationScope allocations;
-    for (auto _ : state) {
-        const float phase = static_cast<float>(frames % 120) / 120.f;
+    rk::bench::RunFrames(state, [&](uint64_t pFrame) {
+        const float phase = static_cast<float>(pFrame % 120) / 120.f;
         for (rk::Image* bar : bars)
             bar->SetFillAmount(phase);
         rk::UIInput::PointerMove(0, {100.f + phase * 800.f, 100.f + phase * 1600.f});
         engine.StepFrame();
         benchmark::DoNotOptimize(engine.GetSystem<rk::UISystem>().drawList());
-        ++frames;
-    }
+    });
     rk::UIInput::PointerUp(0, {900.f, 1700.f});
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames));
 }
 BENCHMARK(BM_UiFrame200Elements);
 

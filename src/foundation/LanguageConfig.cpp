@@ -1,5 +1,6 @@
 #include "foundation/LanguageConfig.h"
 
+#include "foundation/ConfigLoad.h"
 #include "platform/assets/ConfigAsset.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
@@ -9,13 +10,8 @@ std::shared_ptr<LanguageConfig> LanguageConfig::mInstance;
 
 LanguageConfig* LanguageConfig::Instance() {
     if (mInstance == nullptr) {
-        mInstance = rk::Resources::Load<LanguageConfig>("LanguageConfig");
-        if (mInstance == nullptr) {
-            // Without the table every label shows its key, which is readable and never crashes.
-            rk::Log::Error(
-                "LanguageConfig: the asset \"LanguageConfig\" cannot be loaded; texts show their keys");
-            mInstance = std::make_shared<LanguageConfig>();
-        }
+        // Without the table every label shows its key, which is readable and never crashes.
+        mInstance = LoadConfigOrDefaults<LanguageConfig>("LanguageConfig", "texts show their keys");
     }
     return mInstance.get();
 }

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "progression/GameManager.h"
+#include "progression/ZRBParamKey.h"
 #include "screens/PanelGame.h"
 #include "screens/PanelWin.h"
 #include "screens/UIManager.h"

@@ -22,6 +22,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Joystick.h"
 #include "progression/GameManager.h"
+#include "progression/ZRBParamKey.h"
 #include "screens/PanelGame.h"
 #include "screens/PanelLose.h"
 #include "screens/PanelMain.h"
@@ -59,6 +60,8 @@ glm::vec3 AtOwnHeight(const glm::vec3& pPoint, float pHeight) {
 } // namespace
 
 void PlayerController::Awake() {
+    // Progression equips roles without knowing the player; it shows them through this hook.
+    GameManager::DelShowRole = [](PlayerController& pPlayer) { pPlayer.ShowCurrentRole(); };
     mTrans = transform();
     if (Trigger* kick = KickTrigger.Get())
         kick->onTriggerStay = [self = rk::Ref<PlayerController>(this)](rk::GameObject* pCol) {

@@ -3,7 +3,6 @@
 #include "foundation/DataManager.h"
 #include "foundation/GameConfig.h"
 #include "foundation/PrefKeys.h"
-#include "levelplay/PlayerController.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/device/Device.h"
@@ -223,8 +222,8 @@ void GameManager::GetNewRole(int pRoleID) {
     }
     SetCurrentRoleID(pRoleID);
     SetUnlockProgress(0);
-    if (PlayerController* player = CurPlayer.Get())
-        player->ShowCurrentRole();
+    if (PlayerController* player = CurPlayer.Get(); player != nullptr && DelShowRole)
+        DelShowRole(*player);
     else
         rk::Log::Warning("GameManager.GetNewRole: no player in the loaded level to show the new role");
 }

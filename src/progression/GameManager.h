@@ -3,6 +3,7 @@
 #include "foundation/D_MonoSingleton.h"
 #include "platform/core/Object.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     rk::Ref<PlayerController> CurPlayer;
     /// The map of the loaded level, set by the level bootstrap.
     rk::Ref<MapManager> CurMap;
+    /// Shows the current role on a player; level play installs it, so progression needs no player code.
+    static inline std::function<void(PlayerController&)> DelShowRole;
 
     /// 1-based level counter; values below 1 are stored as 1.
     int CurrentLevel() const;

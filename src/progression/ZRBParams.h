@@ -1,18 +1,18 @@
 #pragma once
 
+#include "sdkbridge/ZRBBridgeConfig.h"
+
 #include <string>
-#include <utility>
-#include <variant>
 #include <vector>
 
 /// The remote tuning parameters the game reads and the defaults that stand until the online
-/// configuration says otherwise. Header-only so the SDK bridge can read it without linking progression.
+/// configuration says otherwise. The start-up hands the table to the bridge before the SDK starts.
 class ZRBParams {
 public:
     /// A default: a whole number or a text.
-    using Value = std::variant<int, std::string>;
+    using Value = Zorbel::ZRBParamValue;
     /// One parameter: its key and its default.
-    using Entry = std::pair<std::string, Value>;
+    using Entry = Zorbel::ZRBParamEntry;
 
     /// Every parameter with its default, in declaration order.
     static const std::vector<Entry>& OnlineParamDic() {

@@ -4,16 +4,10 @@
 
 namespace Zorbel {
 
+#define ZRB_AD_SHOW_FAIL_CODE_TYPE_LIST(X)                                                                   \
+    X(AdShowFailReal, 57) X(AdIsNotReady, 58) X(AdIsReadyCannotShow, 59)
 /// The codes of an interstitial show failure.
-enum class AdShowFailCodeType : int32_t { AdShowFailReal = 57, AdIsNotReady = 58, AdIsReadyCannotShow = 59 };
-
-template <>
-struct ZRBEnumInfo<AdShowFailCodeType> {
-    static constexpr std::array<std::pair<AdShowFailCodeType, std::string_view>, 3> ENTRIES = {{
-        {AdShowFailCodeType::AdShowFailReal, "AdShowFailReal"},
-        {AdShowFailCodeType::AdIsNotReady, "AdIsNotReady"},
-        {AdShowFailCodeType::AdIsReadyCannotShow, "AdIsReadyCannotShow"},
-    }};
-};
+ZRB_ENUM_CLASS(AdShowFailCodeType, ZRB_AD_SHOW_FAIL_CODE_TYPE_LIST);
+ZRB_ENUM_INFO(AdShowFailCodeType, ZRB_AD_SHOW_FAIL_CODE_TYPE_LIST);
 
 } // namespace Zorbel

@@ -4,18 +4,10 @@
 
 namespace Zorbel {
 
+#define ZRB_COMMON_CALLBACK_CODE_LIST(X)                                                                     \
+    X(FirebaseOnlineParamGet_Succ, 990001) X(FirebaseOnlineParamGet_Failed, 990002)
 /// Codes of the SDK's common callback.
-enum class CommonCallbackCode : int32_t {
-    FirebaseOnlineParamGet_Succ = 990001,
-    FirebaseOnlineParamGet_Failed = 990002
-};
-
-template <>
-struct ZRBEnumInfo<CommonCallbackCode> {
-    static constexpr std::array<std::pair<CommonCallbackCode, std::string_view>, 2> ENTRIES = {{
-        {CommonCallbackCode::FirebaseOnlineParamGet_Succ, "FirebaseOnlineParamGet_Succ"},
-        {CommonCallbackCode::FirebaseOnlineParamGet_Failed, "FirebaseOnlineParamGet_Failed"},
-    }};
-};
+ZRB_ENUM_CLASS(CommonCallbackCode, ZRB_COMMON_CALLBACK_CODE_LIST);
+ZRB_ENUM_INFO(CommonCallbackCode, ZRB_COMMON_CALLBACK_CODE_LIST);
 
 } // namespace Zorbel

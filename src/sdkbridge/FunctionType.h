@@ -4,30 +4,19 @@
 
 namespace Zorbel {
 
+// clang-format off
+#define ZRB_FUNCTION_TYPE_LIST(X) \
+    X(Function_wangz, 0)          \
+    X(Function_bing, 1)           \
+    X(Function_IA, 2)             \
+    X(Function_IP, 3)             \
+    X(Function_name, 4)           \
+    X(Function_other1, 5)         \
+    X(Function_other2, 6)         \
+    X(Function_other3, 7)
+// clang-format on
 /// Functions the publisher can switch remotely; they travel by name.
-enum class FunctionType : int32_t {
-    Function_wangz = 0,
-    Function_bing = 1,
-    Function_IA = 2,
-    Function_IP = 3,
-    Function_name = 4,
-    Function_other1 = 5,
-    Function_other2 = 6,
-    Function_other3 = 7
-};
-
-template <>
-struct ZRBEnumInfo<FunctionType> {
-    static constexpr std::array<std::pair<FunctionType, std::string_view>, 8> ENTRIES = {{
-        {FunctionType::Function_wangz, "Function_wangz"},
-        {FunctionType::Function_bing, "Function_bing"},
-        {FunctionType::Function_IA, "Function_IA"},
-        {FunctionType::Function_IP, "Function_IP"},
-        {FunctionType::Function_name, "Function_name"},
-        {FunctionType::Function_other1, "Function_other1"},
-        {FunctionType::Function_other2, "Function_other2"},
-        {FunctionType::Function_other3, "Function_other3"},
-    }};
-};
+ZRB_ENUM_CLASS(FunctionType, ZRB_FUNCTION_TYPE_LIST);
+ZRB_ENUM_INFO(FunctionType, ZRB_FUNCTION_TYPE_LIST);
 
 } // namespace Zorbel

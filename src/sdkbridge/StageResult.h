@@ -4,17 +4,9 @@
 
 namespace Zorbel {
 
+#define ZRB_STAGE_RESULT_LIST(X) X(StageSucc, 0) X(StageFail, 1) X(StageRetry, 2) X(StageBack, 3)
 /// Outcome of a level report; reaches the SDK as a number.
-enum class StageResult : int32_t { StageSucc = 0, StageFail = 1, StageRetry = 2, StageBack = 3 };
-
-template <>
-struct ZRBEnumInfo<StageResult> {
-    static constexpr std::array<std::pair<StageResult, std::string_view>, 4> ENTRIES = {{
-        {StageResult::StageSucc, "StageSucc"},
-        {StageResult::StageFail, "StageFail"},
-        {StageResult::StageRetry, "StageRetry"},
-        {StageResult::StageBack, "StageBack"},
-    }};
-};
+ZRB_ENUM_CLASS(StageResult, ZRB_STAGE_RESULT_LIST);
+ZRB_ENUM_INFO(StageResult, ZRB_STAGE_RESULT_LIST);
 
 } // namespace Zorbel

@@ -4,17 +4,9 @@
 
 namespace Zorbel {
 
+#define ZRB_TRACKING_EVENT_TYPE_LIST(X) X(GuildStart, 0) X(GuildEnd, 1) X(FirstOperateGame, 2) X(Max, 3)
 /// Tracking milestones; they reach the SDK as numbers.
-enum class TrackingEventType : int32_t { GuildStart = 0, GuildEnd = 1, FirstOperateGame = 2, Max = 3 };
-
-template <>
-struct ZRBEnumInfo<TrackingEventType> {
-    static constexpr std::array<std::pair<TrackingEventType, std::string_view>, 4> ENTRIES = {{
-        {TrackingEventType::GuildStart, "GuildStart"},
-        {TrackingEventType::GuildEnd, "GuildEnd"},
-        {TrackingEventType::FirstOperateGame, "FirstOperateGame"},
-        {TrackingEventType::Max, "Max"},
-    }};
-};
+ZRB_ENUM_CLASS(TrackingEventType, ZRB_TRACKING_EVENT_TYPE_LIST);
+ZRB_ENUM_INFO(TrackingEventType, ZRB_TRACKING_EVENT_TYPE_LIST);
 
 } // namespace Zorbel

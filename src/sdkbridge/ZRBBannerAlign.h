@@ -4,15 +4,9 @@
 
 namespace Zorbel {
 
+#define ZRB_BANNER_ALIGN_LIST(X) X(BannerCenterBottomAlign, 34) X(BannerCenterTopAlign, 10)
 /// Where the banner sits.
-enum class ZRBBannerAlign : int32_t { BannerCenterBottomAlign = 34, BannerCenterTopAlign = 10 };
-
-template <>
-struct ZRBEnumInfo<ZRBBannerAlign> {
-    static constexpr std::array<std::pair<ZRBBannerAlign, std::string_view>, 2> ENTRIES = {{
-        {ZRBBannerAlign::BannerCenterBottomAlign, "BannerCenterBottomAlign"},
-        {ZRBBannerAlign::BannerCenterTopAlign, "BannerCenterTopAlign"},
-    }};
-};
+ZRB_ENUM_CLASS(ZRBBannerAlign, ZRB_BANNER_ALIGN_LIST);
+ZRB_ENUM_INFO(ZRBBannerAlign, ZRB_BANNER_ALIGN_LIST);
 
 } // namespace Zorbel

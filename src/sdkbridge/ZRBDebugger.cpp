@@ -1,14 +1,14 @@
 #include "sdkbridge/ZRBDebugger.h"
 
 #include "platform/core/Log.h"
-#include "progression/StaticOtherConfig.h"
+#include "sdkbridge/ZRBBridgeConfig.h"
 
 #include <string>
 
 namespace Zorbel {
 
 bool ZRBDebugger::IsLogOn() {
-    return StaticOtherConfig::IsDebugLog.load(std::memory_order_relaxed);
+    return ZRBBridgeConfig::IsDebugLog.load(std::memory_order_relaxed);
 }
 
 void ZRBDebugger::LogDebug(std::string_view pContent) {

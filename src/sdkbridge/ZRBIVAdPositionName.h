@@ -4,14 +4,9 @@
 
 namespace Zorbel {
 
+#define ZRB_IVAD_POSITION_NAME_LIST(X) X(stage_end, 0)
 /// Interstitial placements; they reach the SDK by name.
-enum class ZRBIVAdPositionName : int32_t { stage_end = 0 };
-
-template <>
-struct ZRBEnumInfo<ZRBIVAdPositionName> {
-    static constexpr std::array<std::pair<ZRBIVAdPositionName, std::string_view>, 1> ENTRIES = {{
-        {ZRBIVAdPositionName::stage_end, "stage_end"},
-    }};
-};
+ZRB_ENUM_CLASS(ZRBIVAdPositionName, ZRB_IVAD_POSITION_NAME_LIST);
+ZRB_ENUM_INFO(ZRBIVAdPositionName, ZRB_IVAD_POSITION_NAME_LIST);
 
 } // namespace Zorbel

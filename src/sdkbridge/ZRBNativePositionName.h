@@ -4,15 +4,9 @@
 
 namespace Zorbel {
 
+#define ZRB_NATIVE_POSITION_NAME_LIST(X) X(Native_Stage_Success, 0) X(Native_Stage_Fail, 1)
 /// Native ad placements.
-enum class ZRBNativePositionName : int32_t { Native_Stage_Success = 0, Native_Stage_Fail = 1 };
-
-template <>
-struct ZRBEnumInfo<ZRBNativePositionName> {
-    static constexpr std::array<std::pair<ZRBNativePositionName, std::string_view>, 2> ENTRIES = {{
-        {ZRBNativePositionName::Native_Stage_Success, "Native_Stage_Success"},
-        {ZRBNativePositionName::Native_Stage_Fail, "Native_Stage_Fail"},
-    }};
-};
+ZRB_ENUM_CLASS(ZRBNativePositionName, ZRB_NATIVE_POSITION_NAME_LIST);
+ZRB_ENUM_INFO(ZRBNativePositionName, ZRB_NATIVE_POSITION_NAME_LIST);
 
 } // namespace Zorbel

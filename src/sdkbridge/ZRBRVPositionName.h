@@ -4,16 +4,9 @@
 
 namespace Zorbel {
 
+#define ZRB_RV_POSITION_NAME_LIST(X) X(get_new_shoes, 0) X(speed_faster, 1) X(failure_reborn, 2)
 /// Reward ad placements; they reach the SDK by name.
-enum class ZRBRVPositionName : int32_t { get_new_shoes = 0, speed_faster = 1, failure_reborn = 2 };
-
-template <>
-struct ZRBEnumInfo<ZRBRVPositionName> {
-    static constexpr std::array<std::pair<ZRBRVPositionName, std::string_view>, 3> ENTRIES = {{
-        {ZRBRVPositionName::get_new_shoes, "get_new_shoes"},
-        {ZRBRVPositionName::speed_faster, "speed_faster"},
-        {ZRBRVPositionName::failure_reborn, "failure_reborn"},
-    }};
-};
+ZRB_ENUM_CLASS(ZRBRVPositionName, ZRB_RV_POSITION_NAME_LIST);
+ZRB_ENUM_INFO(ZRBRVPositionName, ZRB_RV_POSITION_NAME_LIST);
 
 } // namespace Zorbel

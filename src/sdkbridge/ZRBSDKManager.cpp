@@ -1,8 +1,9 @@
 #include "sdkbridge/ZRBSDKManager.h"
 
+#include "sdkbridge/ZRBBridgeConfig.h"
+
 #include "platform/core/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "progression/StaticOtherConfig.h"
 #include "sdkbridge/ZRBNativeInterface.h"
 #include "sdkbridge/ZRBSDKNative.h"
 
@@ -80,7 +81,7 @@ AppChannel ZRBSDKManager::GetChannel() {
 }
 
 void ZRBSDKManager::SetLogEnable(bool pEnable) {
-    StaticOtherConfig::IsDebugLog = pEnable;
+    ZRBBridgeConfig::IsDebugLog = pEnable;
     m_sdkInterface->SetLogEnable(pEnable);
 }
 
@@ -214,24 +215,24 @@ void ZRBSDKManager::LogTrackingEvent(TrackingEventType /*pType*/) {}
 // ---------------------------------------------------------------------------------------------
 // Remote configuration, review and services
 
-std::string ZRBSDKManager::GetConfigStr(ZRBParamKey pKey) {
-    return m_sdkInterface->GetConfigStr(ZRBParamKeyName(pKey));
+std::string ZRBSDKManager::GetConfigStr(const std::string& pKey) {
+    return m_sdkInterface->GetConfigStr(pKey);
 }
 
-int ZRBSDKManager::GetConfigInt(ZRBParamKey pKey) {
-    return m_sdkInterface->GetConfigInt(ZRBParamKeyName(pKey));
+int ZRBSDKManager::GetConfigInt(const std::string& pKey) {
+    return m_sdkInterface->GetConfigInt(pKey);
 }
 
-bool ZRBSDKManager::GetConfigBool(ZRBParamKey pKey) {
-    return m_sdkInterface->GetConfigBool(ZRBParamKeyName(pKey));
+bool ZRBSDKManager::GetConfigBool(const std::string& pKey) {
+    return m_sdkInterface->GetConfigBool(pKey);
 }
 
 bool ZRBSDKManager::CheckReviewPop(int pLevel) {
     if (HasPoppedReview()) return false;
     const int logins = LoginCount();
-    if (logins == 1 && pLevel == StaticOtherConfig::FirstLoginPopLevel)
+    if (logins == 1 && pLevel == ZRBBridgeConfig::FirstLoginPopLevel)
         rk::Log::Info("pop first review");
-    else if (logins >= 2 && pLevel == StaticOtherConfig::OtherLoginPopLevel)
+    else if (logins >= 2 && pLevel == ZRBBridgeConfig::OtherLoginPopLevel)
         rk::Log::Info("pop other review");
     else
         return false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "progression/ZRBParamKey.h"
 #include "sdkbridge/IZRBSDK.h"
 #include "sdkbridge/TrackingEventType.h"
 #include "sdkbridge/ZRBSingleton.h"
@@ -8,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Zorbel {
@@ -95,10 +95,22 @@ public:
     /// Does nothing.
     void LogTrackingEvent(TrackingEventType pType);
 
-    /// The remote value of a tuning parameter, or its default.
-    std::string GetConfigStr(ZRBParamKey pKey);
-    int GetConfigInt(ZRBParamKey pKey);
-    bool GetConfigBool(ZRBParamKey pKey);
+    /// The remote value of a tuning parameter, or its default. The key is the game's parameter
+    /// enumeration (ZRBParamKey); its name, from the ZRBParamKeyName declared beside it, is the key text.
+    template <class TKey>
+    requires std::is_enum_v<TKey> std::string GetConfigStr(TKey pKey) {
+        return GetConfigStr(ZRBParamKeyName(pKey));
+    }
+    template <class TKey>
+    requires std::is_enum_v<TKey>
+    int GetConfigInt(TKey pKey) { return GetConfigInt(ZRBParamKeyName(pKey)); }
+    template <class TKey>
+    requires std::is_enum_v<TKey>
+    bool GetConfigBool(TKey pKey) { return GetConfigBool(ZRBParamKeyName(pKey)); }
+    /// The remote value under an online-configuration key, or its default.
+    std::string GetConfigStr(const std::string& pKey);
+    int GetConfigInt(const std::string& pKey);
+    bool GetConfigBool(const std::string& pKey);
     /// Shows the store-review prompt once per installation, at the configured level; true when shown.
     bool CheckReviewPop(int pLevel);
     void Review();

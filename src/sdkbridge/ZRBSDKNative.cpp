@@ -31,7 +31,7 @@ bool IsBlank(char c) {
 // Defaults
 
 void ZRBSDKNative::SetOnlineConfigInit() {
-    for (const auto& [key, value] : ZRBParams::OnlineParamDic())
+    for (const auto& [key, value] : ZRBBridgeConfig::OnlineParamDic)
         mDefaultDic.insert_or_assign(key, value);
 }
 

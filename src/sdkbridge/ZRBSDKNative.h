@@ -1,8 +1,8 @@
 #pragma once
 
-#include "progression/ZRBParams.h"
 #include "sdkbridge/IZRBSDK.h"
 #include "sdkbridge/TrackingEventType.h"
+#include "sdkbridge/ZRBBridgeConfig.h"
 
 #include <map>
 #include <string>
@@ -16,9 +16,9 @@ namespace Zorbel {
 class ZRBSDKNative : public IZRBSDK {
 public:
     /// Configuration key to default value; empty until InitSDK fills it.
-    std::map<std::string, ZRBParams::Value> mDefaultDic;
+    std::map<std::string, ZRBParamValue> mDefaultDic;
 
-    /// Copies every remote-parameter default into mDefaultDic.
+    /// Copies every remote-parameter default the game handed over (ZRBBridgeConfig) into mDefaultDic.
     void SetOnlineConfigInit();
     /// The default of a key as text ("" for a key without a default); always writes an engine log line.
     std::string GetConfigDefaultValue(const std::string& pKey);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/SingletonHost.h"
 #include "foundation/TypeName.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -23,16 +24,7 @@ public:
         if (engine == nullptr) return nullptr;
         mInstance = FindLoaded(*engine);
         if (T* found = mInstance.Get()) return found;
-        rk::GameObject* host = rk::GameObject::Create(HostName());
-        if (host == nullptr) return nullptr;
-        // Added to an inactive host and cached before activation runs its creation step, so an
-        // OnInstanceCreate that reads Instance sees this component.
-        host->SetActive(false);
-        T* component = host->AddComponent<T>();
-        mInstance = component;
-        host->SetActive(true);
-        rk::Object::DontDestroyOnLoad(host);
-        return mInstance.Get();
+        return CreateSingletonHost<T>(HostName(), mInstance);
     }
 
 protected:

@@ -144,10 +144,7 @@ bool ZRBUtils::FloatEqual(float pA, float pB) {
 }
 
 void ZRBUtils::OpenBrowserUrl(const std::string& pUrl) {
-    bool usable = !pUrl.empty() && pUrl.front() != '-';
-    for (unsigned char c : pUrl)
-        if (c < 0x20 || c == 0x7f) usable = false;
-    if (!usable) {
+    if (!rk::Device::IsSafeUrl(pUrl)) {
         // Control characters are blanked in the line so a hostile URL cannot forge log lines.
         std::string shown = pUrl;
         for (char& c : shown)

@@ -6,6 +6,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,7 @@ class GameConfigTest : public test::EngineTest {
 protected:
     void SetUp() override {
         test::EngineTest::SetUp();
-        char pattern[] = "/tmp/rk-config-XXXXXX";
-        mRoot = mkdtemp(pattern);
+        mRoot = mTemp.Path();
         mOldRoot = rk::Resources::ContentRoot();
         rk::Resources::SetContentRoot(mRoot);
         rk::InstallContentLoaders();
@@ -53,10 +53,10 @@ protected:
         GameConfig::Reset();
         test::EngineTest::TearDown();
         rk::Resources::SetContentRoot(mOldRoot);
-        fs::remove_all(mRoot);
     }
     void Write(const std::string& pJson) { std::ofstream(mRoot / "GameConfig.json") << pJson; }
 
+    rk::test::TempDir mTemp;
     fs::path mRoot;
     fs::path mOldRoot;
 };

@@ -3,6 +3,7 @@
 #include "EngineTest.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
+#include "support/TempDir.h"
 
 #include <stb_image_write.h>
 
@@ -21,8 +22,7 @@ class ResourceManagerTest : public test::EngineTest {
 protected:
     void SetUp() override {
         test::EngineTest::SetUp();
-        char pattern[] = "/tmp/rk-resman-XXXXXX";
-        mRoot = mkdtemp(pattern);
+        mRoot = mTemp.Path();
         fs::create_directories(mRoot / "Prefabs/FX");
         fs::create_directories(mRoot / "Textures/Icons/SkinIcons");
         std::ofstream(mRoot / "Prefabs/FX/Spark.json") << R"({ "name": "Spark" })";
@@ -37,9 +37,9 @@ protected:
     void TearDown() override {
         test::EngineTest::TearDown();
         rk::Resources::SetContentRoot(mOldRoot);
-        fs::remove_all(mRoot);
     }
 
+    rk::test::TempDir mTemp;
     fs::path mRoot;
     fs::path mOldRoot;
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/UiFixture.h"
 #include "screens/LangImage.h"
 #include "screens/LangText.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,7 @@ class LangWidgetsTest : public uitest::UiFixture {
 protected:
     LangWidgetsTest() {
         mOldRoot = rk::Resources::ContentRoot();
-        mRoot = std::filesystem::temp_directory_path() / ("rk_lang_" + std::to_string(getpid()));
-        std::filesystem::create_directories(mRoot);
+        mRoot = mTemp.Path();
         std::ofstream(mRoot / "LanguageConfig.json") << R"({"IsDebug": false, "Items": [
             {"Key": "NewSkin", "LangStr": ["新皮肤", "New skin", "新しいスキン"]},
             {"Key": "NewSkin", "LangStr": ["second", "second", "second"]} ]})";
@@ -29,7 +29,6 @@ protected:
         LanguageConfig::Reset();
         rk::Resources::ClearCache();
         rk::Resources::SetContentRoot(mOldRoot);
-        std::filesystem::remove_all(mRoot);
     }
 
     static std::shared_ptr<rk::Sprite> MakeSprite(float pWidth, float pHeight) {
@@ -43,6 +42,7 @@ protected:
         return sprite;
     }
 
+    rk::test::TempDir mTemp;
     std::filesystem::path mOldRoot, mRoot;
 };
 

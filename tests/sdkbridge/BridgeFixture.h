@@ -7,6 +7,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "progression/StaticOtherConfig.h"
+#include "progression/ZRBParams.h"
 #include "sdkbridge/ZRBNativeInterface.h"
 #include "sdkbridge/ZRBSDKCallback.h"
 #include "sdkbridge/ZRBUtils.h"
@@ -20,7 +21,8 @@
 namespace test {
 
 /// A headless engine, a fresh in-memory preference store, an empty callback registry, the bridge's log
-/// switch on, and the recording native layer in place of the SDK.
+/// switch on, the game's tuning parameters handed over as start-up does, and the recording native
+/// layer in place of the SDK.
 class BridgeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,6 +30,7 @@ protected:
         rk::MainThreadQueue::Instance().Clear();
         Zorbel::ZRBSDKCallback::ClearAll();
         StaticOtherConfig::IsDebugLog = true;
+        Zorbel::ZRBBridgeConfig::OnlineParamDic = ZRBParams::OnlineParamDic();
         auto native = std::make_unique<RecordingNativeInterface>();
         mNative = native.get();
         Zorbel::ZRBNativeInterface::SetInstance(std::move(native));

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "progression/ZRBParamKey.h"
 #include "sdkbridge/AndroidInterADZRBAdCallback.h"
 #include "sdkbridge/AndroidProxyCallback.h"
 #include "sdkbridge/AndroidRewardADZRBAdCallback.h"

@@ -3,6 +3,7 @@
 #include "platform/device/Device.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "sdkbridge/ZRBUtils.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,6 @@ using test::BridgeFixture;
 namespace {
 
 class ZRBUtilsTest : public BridgeFixture {};
-
-std::filesystem::path FreshTempDir(const char* pName) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / (std::string(pName) + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 } // namespace
 
@@ -41,8 +34,8 @@ TEST_F(ZRBUtilsTest, StashValuesLiveUnderThePrefixedKey) {
 }
 
 TEST_F(ZRBUtilsTest, FirstCheckIsTrueOnceEvenAcrossRestarts) {
-    const auto dir = FreshTempDir("rk-bridge-stash");
-    const std::string file = (dir / "prefs.db").string();
+    const rk::test::TempDir dir;
+    const std::string file = dir.File("prefs.db");
     rk::PlayerPrefs::Open(file);
     EXPECT_TRUE(ZRBUtils::IfFirstCheckStash("tutorial"));
     EXPECT_FALSE(ZRBUtils::IfFirstCheckStash("tutorial"));
@@ -52,7 +45,6 @@ TEST_F(ZRBUtilsTest, FirstCheckIsTrueOnceEvenAcrossRestarts) {
     rk::PlayerPrefs::Open(file);
     EXPECT_FALSE(ZRBUtils::IfFirstCheckStash("tutorial")) << "the store remembers after a restart";
     rk::PlayerPrefs::Close();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ZRBUtilsDates, TheStoredFormReadsBack) {

@@ -5,6 +5,7 @@
 #include "sdkconfig/StaticStringsKey.h"
 #include "sdkconfig/ZRBFileTools.h"
 #include "sdkconfig/ZRBLoadPropertiesConfig.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,7 @@ namespace test {
 class ConfigFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        mDataDir = std::filesystem::temp_directory_path() /
-                   ("rk-sdkconfig-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mDataDir);
-        std::filesystem::create_directories(mDataDir);
+        mDataDir = mTemp.Path();
         Zorbel::ZRBLoadPropertiesConfig::SetApplicationDataPath(mDataDir.string());
         Zorbel::StaticStringsKey::ClearAll();
         StaticOtherConfig::IsDebugLog = true;
@@ -37,7 +34,6 @@ protected:
         Zorbel::ZRBLoadPropertiesConfig::SetApplicationDataPath("");
         Zorbel::ZRBFileTools::SetWebRequest(nullptr);
         Zorbel::StaticStringsKey::ClearAll();
-        std::filesystem::remove_all(mDataDir);
     }
 
     /// Writes pText (bytes as given) to pRelative below the data folder.
@@ -50,6 +46,7 @@ protected:
     std::vector<std::string> InfoLines() const { return mLog->Texts(rk::LogLevel::Info); }
     std::vector<std::string> ErrorLines() const { return mLog->Texts(rk::LogLevel::Error); }
 
+    rk::test::TempDir mTemp;
     std::filesystem::path mDataDir;
     std::unique_ptr<rk::LogCapture> mLog;
 };

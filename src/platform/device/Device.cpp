@@ -224,16 +224,19 @@ void Device::SetUrlOpener(std::string pProgram) {
     State().UrlOpener = std::move(pProgram);
 }
 
+bool Device::IsSafeUrl(std::string_view pUrl) {
+    if (pUrl.empty() || pUrl.front() == '-') return false;
+    for (unsigned char c : pUrl)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
 bool Device::OpenURL(const std::string& pUrl) {
-    if (pUrl.empty() || pUrl.front() == '-') {
-        Log::Warning("device: OpenURL refused an empty URL or one that starts with '-'");
+    if (!IsSafeUrl(pUrl)) {
+        Log::Warning(
+            "device: OpenURL refused a URL that is empty, starts with '-' or holds control characters");
         return false;
     }
-    for (unsigned char c : pUrl)
-        if (c < 0x20 || c == 0x7f) {
-            Log::Warning("device: OpenURL refused a URL with control characters");
-            return false;
-        }
     const std::string program = State().UrlOpener;
     // The exec result comes back through a close-on-exec pipe: EOF means the opener started.
     int report[2];

@@ -70,6 +70,8 @@ public:
     /// Opens a URL with the desktop's opener, passing it as one argument (no shell); false when the URL
     /// is refused (empty, starts with '-', contains control characters) or the opener cannot start.
     static bool OpenURL(const std::string& pUrl);
+    /// False for a URL no opener may receive: empty, starting with '-' or holding control characters.
+    static bool IsSafeUrl(std::string_view pUrl);
     /// The program OpenURL runs ("xdg-open" by default, looked up on PATH).
     static void SetUrlOpener(std::string pProgram);
 

@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/PropertyRegistry.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -267,7 +268,8 @@ TEST_F(AnimatorTest, ControllerErrorsNameTheirPlace) {
 }
 
 TEST_F(AnimatorTest, ContentLoadsControllersAndClipsByPath) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "rk_anim_content";
+    const TempDir temp;
+    const std::filesystem::path& root = temp.Path();
     std::filesystem::create_directories(root / "Animators");
     std::filesystem::create_directories(root / "Animations");
     std::ofstream(root / "Animations" / "Nod.json")
@@ -295,7 +297,6 @@ TEST_F(AnimatorTest, ContentLoadsControllersAndClipsByPath) {
 
     Resources::SetContentRoot(saved);
     Resources::ClearCache();
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "AssetsFixture.h"
 
 #include "platform/assets/ContentJson.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -90,17 +91,15 @@ TEST(ContentJsonTest, ExcerptsStayShortAndValid) {
 class ContentLimitsTest : public AssetsTest {
 protected:
     ContentLimitsTest() {
-        char pattern[] = "/tmp/rk-content-XXXXXX";
-        mRoot = mkdtemp(pattern);
+        mRoot = mTemp.Path();
         fs::create_directories(mRoot / "Scenes");
         fs::create_directories(mRoot / "Prefabs");
         Resources::SetContentRoot(mRoot);
         InstallContentLoaders();
     }
-    ~ContentLimitsTest() override { fs::remove_all(mRoot); }
-
     void Write(const std::string& pPath, const std::string& pText) { std::ofstream(mRoot / pPath) << pText; }
 
+    TempDir mTemp;
     fs::path mRoot;
 };
 

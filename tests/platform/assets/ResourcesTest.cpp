@@ -1,6 +1,7 @@
 #include "AssetsFixture.h"
 
 #include "platform/assets/ConfigAsset.h"
+#include "support/TempDir.h"
 
 #include <stb_image_write.h>
 
@@ -10,25 +11,6 @@
 
 namespace rk::test {
 namespace {
-
-/// A fresh directory used as a content root, removed with its files at the end.
-class TempContent {
-public:
-    TempContent() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rk-assets-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) mPath = pattern;
-    }
-    ~TempContent() {
-        std::error_code ec;
-        if (!mPath.empty()) std::filesystem::remove_all(mPath, ec);
-    }
-    TempContent(const TempContent&) = delete;
-    TempContent& operator=(const TempContent&) = delete;
-    const std::filesystem::path& Path() const { return mPath; }
-
-private:
-    std::filesystem::path mPath;
-};
 
 class ResourcesTest : public AssetsTest {};
 
@@ -81,7 +63,7 @@ TEST_F(ResourcesTest, PathsThatAreMissingOrLeaveTheContentFolderLoadNothing) {
 }
 
 TEST_F(ResourcesTest, TexturesAndSpritesDecodeToRgba) {
-    TempContent dir;
+    TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
     std::filesystem::create_directories(dir.Path() / "Pics");
     // 3 x 2 RGBA, rows top to bottom, each pixel different.
@@ -122,7 +104,7 @@ TEST_F(ResourcesTest, TexturesAndSpritesDecodeToRgba) {
 }
 
 TEST_F(ResourcesTest, SpriteBordersComeFromTheFileBesideThePicture) {
-    TempContent dir;
+    TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
     std::filesystem::create_directories(dir.Path() / "Pics");
     const uint8_t rgba[4] = {1, 2, 3, 255};

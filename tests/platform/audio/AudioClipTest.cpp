@@ -2,6 +2,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,8 @@ TEST(AudioClipTest, BrokenFilesAreRejectedWithAReason) {
 
 TEST(AudioClipTest, ResourcesLoadClipsFromWavFilesAndNameBrokenOnes) {
     const auto oldRoot = rk::Resources::ContentRoot();
-    const auto root = std::filesystem::temp_directory_path() / ("rk_audio_" + std::to_string(getpid()));
+    const rk::test::TempDir temp;
+    const std::filesystem::path& root = temp.Path();
     std::filesystem::create_directories(root / "Sounds");
     const auto wav = MakeWav(1, 1, 8000, 16, Pcm16({5, 6, 7, 8}));
     std::ofstream(root / "Sounds" / "Kick.wav", std::ios::binary)
@@ -97,7 +99,6 @@ TEST(AudioClipTest, ResourcesLoadClipsFromWavFilesAndNameBrokenOnes) {
     EXPECT_TRUE(log.Contains("Broken.wav"));
     rk::Resources::ClearCache();
     rk::Resources::SetContentRoot(oldRoot);
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

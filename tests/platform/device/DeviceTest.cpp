@@ -1,5 +1,6 @@
 #include "platform/device/Device.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -141,8 +142,7 @@ TEST_F(DeviceTest, TheBuildIdentifierIsTheVersionWithTheCommitWhenKnown) {
 class OpenUrlTest : public DeviceTest {
 protected:
     OpenUrlTest() {
-        mDir = std::filesystem::temp_directory_path() / ("rk_openurl_" + std::to_string(getpid()));
-        std::filesystem::create_directories(mDir);
+        mDir = mTemp.Path();
         mScript = mDir / "opener";
         mOutput = mDir / "args";
         // Records its argument count and each argument on its own line, then publishes atomically.
@@ -153,7 +153,6 @@ protected:
         std::filesystem::permissions(mScript, std::filesystem::perms::owner_all);
         Device::SetUrlOpener(mScript.string());
     }
-    ~OpenUrlTest() override { std::filesystem::remove_all(mDir); }
 
     /// What the opener wrote; the opener runs detached, so this waits for its file (bounded).
     std::string WaitForOutput() {
@@ -165,6 +164,7 @@ protected:
         return text.str();
     }
 
+    rk::test::TempDir mTemp;
     std::filesystem::path mDir, mScript, mOutput;
 };
 

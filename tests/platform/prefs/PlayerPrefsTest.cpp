@@ -1,7 +1,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 
 #include "platform/core/Log.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

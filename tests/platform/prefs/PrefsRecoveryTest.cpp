@@ -1,7 +1,7 @@
 #include "platform/prefs/PrefsStore.h"
 
 #include "platform/core/Log.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

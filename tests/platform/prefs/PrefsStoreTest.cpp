@@ -1,8 +1,8 @@
 #include "platform/prefs/PrefsStore.h"
 
 #include "platform/core/Log.h"
-#include "platform/prefs/AllocationCounter.h"
-#include "platform/prefs/TempDir.h"
+#include "support/AllocationCounter.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -145,15 +145,15 @@ TEST(PrefsStoreValues, CachedReadsDoNotAllocate) {
     store->SetInt(intKey, 12);
     store->SetString("Settings.Profile.DisplayName", "kicker");
 
-    const long before = test::AllocationCount();
+    const uint64_t before = test::AllocationCount();
     const float speed = store->GetFloat(floatKey, 0.f);
     const int levels = store->GetInt(std::string_view(intKey), 0);
     const int wrongType = store->GetInt("Settings.Profile.DisplayName", -1);
     const bool has = store->HasKey("Settings.Profile.DisplayName");
     const int missing = store->GetInt("Settings.Progress.NeverWrittenKey", -2);
-    const long allocations = test::AllocationCount() - before;
+    const uint64_t allocations = test::AllocationCount() - before;
 
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(speed, 5.5f);
     EXPECT_EQ(levels, 12);
     EXPECT_EQ(wrongType, -1);

@@ -8,6 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/device/Device.h"
 #include "platform/render/RenderTypes.h"
+#include "support/TempDir.h"
 
 #include <glm/vec3.hpp>
 #include <gtest/gtest.h>
@@ -154,11 +155,7 @@ protected:
     RenderTest() {
         Device::ResetForTests();
         Device::SetScreenSize({1000, 500});
-        mRoot = std::filesystem::temp_directory_path() /
-                ("rk-render-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mRoot);
-        std::filesystem::create_directories(mRoot);
+        mRoot = mTemp.Path();
         mOldRoot = Resources::ContentRoot();
         Resources::SetContentRoot(mRoot);
         InstallContentLoaders();
@@ -168,7 +165,6 @@ protected:
     ~RenderTest() override {
         mEngine.reset();
         Resources::SetContentRoot(mOldRoot);
-        std::filesystem::remove_all(mRoot);
         Device::ResetForTests();
     }
 
@@ -187,6 +183,7 @@ protected:
         Write(pRelative, std::string(reinterpret_cast<const char*>(bmp), sizeof bmp));
     }
 
+    TempDir mTemp;
     std::filesystem::path mRoot;
     std::filesystem::path mOldRoot;
     std::unique_ptr<Engine> mEngine;

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-namespace rk::bench {
+namespace rk::test {
 
-/// Heap allocations made by this process so far (every global operator new counts).
+/// Heap allocations made by this process so far, on any thread (every global operator new counts).
 uint64_t AllocationCount();
 
 /// Counts the allocations made between its construction and Count().
@@ -17,4 +17,4 @@ private:
     uint64_t mStart;
 };
 
-} // namespace rk::bench
+} // namespace rk::test

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <new>
 
-// The replacement operators live in the same object file as AllocationCount, so any benchmark that
-// reads the counter also links the hook.
+// The replacement operators live in the same object file as AllocationCount, so any binary that reads
+// the counter also links the hook; and alone, without their callers: seen next to them, GCC pairs the
+// inlined malloc and free and warns about a mismatch that is not there.
 namespace {
 std::atomic<uint64_t> sAllocations{0};
 
@@ -24,7 +25,7 @@ void* AllocateAligned(std::size_t pSize, std::align_val_t pAlign) {
 }
 } // namespace
 
-uint64_t rk::bench::AllocationCount() {
+uint64_t rk::test::AllocationCount() {
     return sAllocations.load(std::memory_order_relaxed);
 }
 
