@@ -35,7 +35,7 @@ constexpr float HOP_POWER = 2.f;
 constexpr float HOP_DURATION = 0.5f;
 constexpr float DETECTOR_DELAY = 0.2f;
 const glm::quat NO_ROTATION(1.f, 0.f, 0.f, 0.f);
-const rk::Color GREY(0.5f, 0.5f, 0.5f, 1.f);
+const rk::Color GREY{0.5f, 0.5f, 0.5f, 1.f};
 
 // Direction with its height replaced, normalised; pFallback when nothing of it is left.
 glm::vec3 Flattened(glm::vec3 pDirection, float pHeight, const glm::vec3& pFallback) {

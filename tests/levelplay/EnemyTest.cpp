@@ -299,7 +299,7 @@ TEST_F(EnemyTest, LandingGreysOnlyThisEnemy) {
     const rk::Color shirt = other->Renderers()[1]->materialsForRendering()[0]->color;
     dead->FakeKickDie();
     ASSERT_TRUE(RunUntil([&]() { return dead->HMDList()->front()->MapDone(); }, 3.f));
-    const rk::Color grey(0.5f, 0.5f, 0.5f, 1.f);
+    const rk::Color grey{0.5f, 0.5f, 0.5f, 1.f};
     for (rk::Renderer* renderer : dead->Renderers())
         for (const auto& material : renderer->materialsForRendering())
             EXPECT_EQ(material->color, grey);

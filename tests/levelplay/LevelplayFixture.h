@@ -45,9 +45,8 @@ class TestEnemy : public Enemy {
 public:
     int KickCount = 0;
     void SetBoss(bool pBoss) { mIsBoss = pBoss; }
-    // The stand-in has no ragdoll, animator or states: it skips the real enemy's creation step (a
-    // virtual of the kickables' base once enemies have one; a plain member until then).
-    void AwakeInit() {}
+    // The stand-in has no ragdoll, animator or states: it skips the real enemy's creation step.
+    void AwakeInit() override {}
     void Kicked(rk::Transform* pKickerTrans) override {
         ++KickCount;
         (void)pKickerTrans;

@@ -116,7 +116,7 @@ std::shared_ptr<Material> Material::FromJson(std::string_view pText, std::string
         pError = file + ": field 'renderQueue': must be at most 5000 (or -1 for the blend mode's queue)";
         return nullptr;
     }
-    const StencilState& st = material->stencil;
+    const MaterialStencil& st = material->stencil;
     if (st.reference < 0 || st.reference > 255 || st.readMask < 0 || st.readMask > 255 || st.writeMask < 0 ||
         st.writeMask > 255) {
         pError = file + ": field 'stencil': reference and masks must lie in 0..255";

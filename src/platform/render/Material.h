@@ -24,7 +24,7 @@ enum class CullMode { Back, Front, Off };
 /// A stencil or depth comparison.
 enum class CompareFunction { Never, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };
 /// What a stencil test does to the stored value.
-enum class StencilOp {
+enum class MaterialStencilOp {
     Keep,
     Zero,
     Replace,
@@ -36,7 +36,7 @@ enum class StencilOp {
 };
 
 /// The stencil test and write of a material.
-struct StencilState {
+struct MaterialStencil {
     /// Off: the stencil buffer is neither tested nor written.
     bool enabled = false;
     /// The reference value compared and written.
@@ -48,12 +48,12 @@ struct StencilState {
     /// The test against the stored value.
     CompareFunction compare = CompareFunction::Always;
     /// What passing both tests writes.
-    StencilOp pass = StencilOp::Keep;
+    MaterialStencilOp pass = MaterialStencilOp::Keep;
     /// What failing the stencil test writes.
-    StencilOp fail = StencilOp::Keep;
+    MaterialStencilOp fail = MaterialStencilOp::Keep;
     /// What passing the stencil but failing the depth test writes.
-    StencilOp zFail = StencilOp::Keep;
-    bool operator==(const StencilState&) const = default;
+    MaterialStencilOp zFail = MaterialStencilOp::Keep;
+    bool operator==(const MaterialStencil&) const = default;
 };
 
 /// The shader names the backend knows; content may name only these.
@@ -102,7 +102,7 @@ public:
     /// Draw order band; -1 takes the blend mode's default.
     int renderQueue = -1;
     /// Stencil test and write.
-    StencilState stencil;
+    MaterialStencil stencil;
 
     /// The queue the material draws in: renderQueue, or the blend mode's band.
     int EffectiveRenderQueue() const;

@@ -51,14 +51,15 @@ void RegisterEnums(TypeRegistry& pRegistry) {
                                                         {"NotEqual", CompareFunction::NotEqual},
                                                         {"GreaterEqual", CompareFunction::GreaterEqual},
                                                         {"Always", CompareFunction::Always}});
-    pRegistry.Enum<StencilOp>("StencilOp", {{"Keep", StencilOp::Keep},
-                                            {"Zero", StencilOp::Zero},
-                                            {"Replace", StencilOp::Replace},
-                                            {"IncrementSaturate", StencilOp::IncrementSaturate},
-                                            {"DecrementSaturate", StencilOp::DecrementSaturate},
-                                            {"Invert", StencilOp::Invert},
-                                            {"IncrementWrap", StencilOp::IncrementWrap},
-                                            {"DecrementWrap", StencilOp::DecrementWrap}});
+    pRegistry.Enum<MaterialStencilOp>("StencilOp",
+                                      {{"Keep", MaterialStencilOp::Keep},
+                                       {"Zero", MaterialStencilOp::Zero},
+                                       {"Replace", MaterialStencilOp::Replace},
+                                       {"IncrementSaturate", MaterialStencilOp::IncrementSaturate},
+                                       {"DecrementSaturate", MaterialStencilOp::DecrementSaturate},
+                                       {"Invert", MaterialStencilOp::Invert},
+                                       {"IncrementWrap", MaterialStencilOp::IncrementWrap},
+                                       {"DecrementWrap", MaterialStencilOp::DecrementWrap}});
     pRegistry.Enum<CameraClearFlags>("CameraClearFlags", {{"Skybox", CameraClearFlags::Skybox},
                                                           {"SolidColor", CameraClearFlags::SolidColor},
                                                           {"Depth", CameraClearFlags::Depth},
@@ -68,15 +69,15 @@ void RegisterEnums(TypeRegistry& pRegistry) {
 }
 
 void RegisterAssets(TypeRegistry& pRegistry) {
-    pRegistry.Struct<StencilState>("StencilState")
-        .Field("enabled", &StencilState::enabled)
-        .Field("reference", &StencilState::reference)
-        .Field("readMask", &StencilState::readMask)
-        .Field("writeMask", &StencilState::writeMask)
-        .Field("compare", &StencilState::compare)
-        .Field("pass", &StencilState::pass)
-        .Field("fail", &StencilState::fail)
-        .Field("zFail", &StencilState::zFail);
+    pRegistry.Struct<MaterialStencil>("StencilState")
+        .Field("enabled", &MaterialStencil::enabled)
+        .Field("reference", &MaterialStencil::reference)
+        .Field("readMask", &MaterialStencil::readMask)
+        .Field("writeMask", &MaterialStencil::writeMask)
+        .Field("compare", &MaterialStencil::compare)
+        .Field("pass", &MaterialStencil::pass)
+        .Field("fail", &MaterialStencil::fail)
+        .Field("zFail", &MaterialStencil::zFail);
     pRegistry.Struct<Material>("Material")
         .Field("shader", &Material::shader)
         .Field("color", &Material::color)

@@ -159,23 +159,23 @@ GLenum CompareOf(CompareFunction pCompare) {
     return GL_ALWAYS;
 }
 
-GLenum OpOf(StencilOp pOp) {
+GLenum OpOf(MaterialStencilOp pOp) {
     switch (pOp) {
-    case StencilOp::Keep:
+    case MaterialStencilOp::Keep:
         return GL_KEEP;
-    case StencilOp::Zero:
+    case MaterialStencilOp::Zero:
         return GL_ZERO;
-    case StencilOp::Replace:
+    case MaterialStencilOp::Replace:
         return GL_REPLACE;
-    case StencilOp::IncrementSaturate:
+    case MaterialStencilOp::IncrementSaturate:
         return GL_INCR;
-    case StencilOp::DecrementSaturate:
+    case MaterialStencilOp::DecrementSaturate:
         return GL_DECR;
-    case StencilOp::Invert:
+    case MaterialStencilOp::Invert:
         return GL_INVERT;
-    case StencilOp::IncrementWrap:
+    case MaterialStencilOp::IncrementWrap:
         return GL_INCR_WRAP;
-    case StencilOp::DecrementWrap:
+    case MaterialStencilOp::DecrementWrap:
         return GL_DECR_WRAP;
     }
     return GL_KEEP;

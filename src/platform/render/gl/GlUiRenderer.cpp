@@ -79,14 +79,8 @@ GLenum OpOf(StencilOp pOp) {
     return GL_KEEP;
 }
 
-// Field by field on purpose: the render module declares another rk::StencilState whose defaulted
-// comparison has the same mangled name, so the linker may bind either one to a defaulted ==.
 bool SameMaterial(const UiMaterial& pA, const UiMaterial& pB) {
-    const StencilState& a = pA.Stencil;
-    const StencilState& b = pB.Stencil;
-    return pA.Shader == pB.Shader && pA.ColorMask == pB.ColorMask && a.Enabled == b.Enabled &&
-           a.Ref == b.Ref && a.ReadMask == b.ReadMask && a.WriteMask == b.WriteMask &&
-           a.Compare == b.Compare && a.Pass == b.Pass;
+    return pA.Shader == pB.Shader && pA.ColorMask == pB.ColorMask && pA.Stencil == pB.Stencil;
 }
 
 } // namespace

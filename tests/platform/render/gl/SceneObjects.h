@@ -1,8 +1,8 @@
 #pragma once
 
 // Renderers and materials for the scene tests, made kept out of the translation units that see the UI's draw
-// list: the render module's Material.h and the UI's DrawList.h both declare rk::StencilState and
-// rk::StencilOp.
+// list: the render module's Material.h and the UI's DrawList.h both declare rk::MaterialStencil and
+// rk::MaterialStencilOp.
 // FIXME: one of the two should be renamed; until then no file can include both.
 
 #include "platform/core/Color.h"
