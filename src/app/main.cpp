@@ -22,7 +22,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +167,14 @@ int main(int argc, char** argv) {
         ->needs("--sdk-classpath");
     CLI11_PARSE(app, argc, argv);
 
+    rk::LogLevel level = rk::LogLevel::Warning;
+    if (!rk::ParseLogLevel(options.LogLevel, level)) {
+        std::fprintf(stderr, "--log-level: '%s' is not one of debug, info, warning, error, off\n",
+                     options.LogLevel.c_str());
+        return 2;
+    }
+    rk::Log::SetConsoleLevel(level);
+
     std::optional<Autoplay> bot;
     if (options.Autoplay > 0 || !options.Replay.empty()) {
         AutoplayOptions botOptions;
@@ -189,14 +196,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--record: only the autoplay bot's runs are recorded (add --autoplay N)\n");
         return 2;
     }
-
-    rk::LogLevel level = rk::LogLevel::Warning;
-    if (!rk::ParseLogLevel(options.LogLevel, level)) {
-        std::fprintf(stderr, "--log-level: '%s' is not one of debug, info, warning, error, off\n",
-                     options.LogLevel.c_str());
-        return 2;
-    }
-    rk::Log::SetConsoleLevel(level);
 
 #ifdef RK_HAS_GL
     std::unique_ptr<WindowLoop> window;
@@ -247,10 +246,6 @@ int main(int argc, char** argv) {
         else
             rk::PlayerPrefs::DeleteKey(PrefKeys::CURRENT_LEVEL);
     };
-    std::atomic<int> errors{0};
-    rk::Log::AddSink([&errors](rk::LogLevel pLevel, std::string_view) {
-        if (pLevel == rk::LogLevel::Error) ++errors;
-    });
 
     rk::Engine engine(rk::EngineOptions{.FixedFrameSeconds = 1.0 / 60.0, .Seed = options.Seed});
     if (!SetUpSdk(options)) return 1;
@@ -298,7 +293,7 @@ int main(int argc, char** argv) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         restoreLevel();
         rk::PlayerPrefs::Save();
-        int code = bot->Finish(wall, errors.load());
+        int code = bot->Finish(wall, static_cast<int>(rk::Log::ErrorCount()));
         if (failedScene || GameLogic::BootFailed()) code = 1;
         return code;
     }

@@ -1,10 +1,10 @@
 # Runs the autoplay bot over a copy of the content folder on a fresh data folder, and passes when the
-# run exits with status 0 (its output is echoed for the test's PASS_REGULAR_EXPRESSION).
+# run exits with status STATUS, 0 unless given (its output is echoed for the test's PASS_REGULAR_EXPRESSION).
 #   cmake -DCONTENT=<content> -DWORK=<scratch folder> -DCOMMAND=<program>|<arg>|...
-#         [-DPLAYER_HP=<n>] [-DSTAND_IN=ON] [-DTWICE=ON] [-DREPLAY=ON] [-DTAMPER=ON|-DTRUNCATE=ON]
-#         [-DREPLAY_STATUS=<n>] -P RunAutoplay.cmake
+#         [-DPLAYER_HP=<n>] [-DGRUNT_HP=<n>] [-DSTAND_IN=ON] [-DTWICE=ON] [-DREPLAY=ON] [-DTAMPER=ON|-DTRUNCATE=ON]
+#         [-DREPLAY_STATUS=<n>] [-DSTATUS=<n>] -P RunAutoplay.cmake
 # "{content}", "{data}" and "{work}" in an argument stand for the copy, the data folder and WORK.
-# PLAYER_HP sets the player's hit points; STAND_IN plays Guide01 in place of every cycle template the
+# PLAYER_HP sets the player's hit points, GRUNT_HP the grunts' (tougher grunts get to strike back); STAND_IN plays Guide01 in place of every cycle template the
 # content does not ship yet (with bosses in Level01's); TWICE runs the command twice and compares the level lines; REPLAY records
 # the run and replays it (TAMPER first changes the recording's build id, TRUNCATE drops the input after
 # the first second) and expects the replay to end with REPLAY_STATUS (default 0).
@@ -21,6 +21,11 @@ if(DEFINED PLAYER_HP)
   file(READ "${WORK}/content/GameConfig.json" config)
   string(REGEX REPLACE "\"PlayerHP\": *[0-9]+" "\"PlayerHP\": ${PLAYER_HP}" config "${config}")
   file(WRITE "${WORK}/content/GameConfig.json" "${config}")
+endif()
+if(DEFINED GRUNT_HP)
+  file(READ "${WORK}/content/Prefabs/Enemies/Grunt.json" grunt)
+  string(REGEX REPLACE "\"EnemyHP\": *[0-9]+" "\"EnemyHP\": ${GRUNT_HP}" grunt "${grunt}")
+  file(WRITE "${WORK}/content/Prefabs/Enemies/Grunt.json" "${grunt}")
 endif()
 if(STAND_IN)
   foreach(n 01 02 03 04 05 06)
@@ -43,8 +48,11 @@ function(run_once data extra out)
   execute_process(COMMAND ${command} ${extra} RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE err)
   # The log first, then the bot's lines: a test may look for a log line before a level line.
   message("${err}${text}")
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the run ended with status ${status}")
+  if(NOT DEFINED STATUS)
+    set(STATUS 0)
+  endif()
+  if(NOT status EQUAL STATUS)
+    message(FATAL_ERROR "the run ended with status ${status}, not ${STATUS}")
   endif()
   string(REGEX MATCHALL "autoplay: level=[^\n]*" lines "${text}")
   set(${out} "${lines}" PARENT_SCOPE)

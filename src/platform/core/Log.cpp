@@ -16,6 +16,7 @@ struct LogState {
     std::atomic<bool> Enabled{true};
     std::atomic<int> ConsoleLevel{static_cast<int>(LogLevel::Info)};
     std::atomic<int> SinkCount{0};
+    std::atomic<int64_t> Errors{0};
 };
 
 LogState& State() {
@@ -64,6 +65,7 @@ bool Log::Wants(LogLevel pLevel) {
 void Log::Write(LogLevel pLevel, std::string_view pMessage) {
     LogState& s = State();
     if (!s.Enabled.load(std::memory_order_relaxed)) return;
+    if (pLevel == LogLevel::Error) s.Errors.fetch_add(1, std::memory_order_relaxed);
     // One lock for console and sinks keeps lines from different threads whole and in one order.
     std::lock_guard lock(s.Mutex);
     if (static_cast<int>(pLevel) >= s.ConsoleLevel.load(std::memory_order_relaxed)) {
@@ -82,6 +84,10 @@ bool Log::IsEnabled() {
 void Log::SetConsoleLevel(LogLevel pLevel) {
     State().ConsoleLevel = static_cast<int>(pLevel);
 }
+int64_t Log::ErrorCount() {
+    return State().Errors.load(std::memory_order_relaxed);
+}
+
 LogLevel Log::ConsoleLevel() {
     return static_cast<LogLevel>(State().ConsoleLevel.load());
 }

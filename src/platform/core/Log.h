@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -60,6 +61,9 @@ public:
     /// The lowest level printed on the console (sinks see every level).
     static void SetConsoleLevel(LogLevel pLevel);
     static LogLevel ConsoleLevel();
+
+    /// Error lines written so far (while logging is on); a run that logged one did not go well.
+    static int64_t ErrorCount();
 
     /// Adds a sink; returns an id for RemoveSink.
     static int AddSink(Sink pSink);

@@ -195,6 +195,7 @@ TEST(LogTest, CaptureSeesLinesWithTheirLevels) {
 TEST(LogTest, GlobalSwitchOffSilencesEverything) {
     LogSwitchGuard restore;
     LogCapture log;
+    const int64_t errors = Log::ErrorCount();
     Log::SetEnabled(false);
     EXPECT_FALSE(Log::IsEnabled());
     EXPECT_FALSE(Log::Wants(LogLevel::Error));
@@ -204,7 +205,9 @@ TEST(LogTest, GlobalSwitchOffSilencesEverything) {
     Log::SetEnabled(true);
     EXPECT_TRUE(Log::Wants(LogLevel::Debug)) << "a sink wants every level";
     Log::Error("shown");
-    EXPECT_EQ(log.Texts(), Strings{"shown"});
+    Log::Warning("not an error");
+    EXPECT_EQ(log.Texts(), (Strings{"shown", "not an error"}));
+    EXPECT_EQ(Log::ErrorCount(), errors + 1) << "errors are counted only while logging is on";
 }
 
 TEST(LogTest, ParsesLevelNames) {
