@@ -157,6 +157,7 @@ int WindowLoop::RunScreenshot(rk::Engine& pEngine) {
     // The run's result, printed whatever the log level (as the headless run's summary).
     std::printf("screenshot: %s (%dx%d, %.2f s game time, %d draw calls)\n", mOptions.Screenshot.c_str(),
                 size.x, size.y, rk::Time::time(), mRenderer->DrawCalls());
+    std::fflush(stdout);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Log.h"
+
 #include <fmt/format.h>
 
 #include <string_view>
@@ -22,10 +24,12 @@ public:
     /// Switches the engine's whole log output on or off.
     static void SetEngineLogger(bool pEnable);
 
-    /// LogDebug with formatting; the text is only built while the switch is on.
+    /// LogDebug with formatting; the text is only built while the switch is on and the engine log
+    /// would print or record the line (some are written every frame).
     template <class... A>
     static void LogDebugf(fmt::format_string<A...> pFormat, A&&... pArgs) {
-        if (IsLogOn()) LogDebug(fmt::format(pFormat, std::forward<A>(pArgs)...));
+        if (IsLogOn() && rk::Log::Wants(rk::LogLevel::Info))
+            LogDebug(fmt::format(pFormat, std::forward<A>(pArgs)...));
     }
     /// LogError with formatting.
     template <class... A>

@@ -203,5 +203,27 @@ TEST_F(NavAgentTest, AgentsAvoidEachOther) {
     EXPECT_LT(glm::length(b->transform()->position() - glm::vec3(-6, 0, 0)), 0.5f);
 }
 
+// An agent walking up to one that stands still gets next to it, and the standing one stays where it
+// is: neither is held metres apart from the other (an enemy reaching the waiting player).
+TEST_F(NavAgentTest, AnAgentWalksUpToOneStandingStill) {
+    MakeLevel({Floor()});
+    NavMeshAgent* walker = MakeAgent({0, 0, -6}, 1.1f);
+    NavMeshAgent* standing = MakeAgent({0, 0, 0});
+    mEngine->StepFrame();
+    const glm::vec3 stand = standing->transform()->position();
+    float closest = 100.f;
+    for (int i = 0; i < 600; ++i) {
+        ASSERT_TRUE(walker->SetDestination(standing->transform()->position()));
+        ASSERT_TRUE(standing->SetDestination(standing->transform()->position()));
+        mEngine->StepFrame();
+        closest = std::min(closest,
+                           glm::length(walker->transform()->position() - standing->transform()->position()));
+    }
+    EXPECT_LT(closest, 1.3f) << "within reach of the one it walks to";
+    EXPECT_GT(closest, 0.8f) << "but not into it";
+    EXPECT_LT(glm::length(standing->transform()->position() - stand), 0.3f)
+        << "the standing agent is not pushed away";
+}
+
 } // namespace
 } // namespace rk::test

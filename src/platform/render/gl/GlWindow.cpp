@@ -5,10 +5,32 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace rk {
 namespace {
 
 constexpr int REQUIRED_GL_VERSION = 33;
+
+/// Keeps every library loaded so far (the GL driver and what it pulled in) mapped until the process
+/// ends. Closing the window unloads the driver otherwise, and the caches it keeps in its own statics
+/// are then found unreachable at exit: a leak checker reports the driver's memory as ours. A driver
+/// kept is also not loaded again for the next window.
+void PinLoadedLibraries() {
+#if defined(__linux__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* pInfo, size_t, void*) {
+            if (pInfo->dlpi_name != nullptr && pInfo->dlpi_name[0] != '\0')
+                if (void* handle = dlopen(pInfo->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+                    dlclose(handle);
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 } // namespace
 
@@ -45,6 +67,7 @@ std::unique_ptr<GlWindow> GlWindow::Open(const GlWindowOptions& pOptions) {
                     SDL_GetCurrentVideoDriver(), SDL_GetError());
         return nullptr;
     }
+    PinLoadedLibraries();
     const int version = epoxy_gl_version();
     if (version < REQUIRED_GL_VERSION) {
         Log::Errorf("window: OpenGL {}.{} is too old (3.3 core is needed); running headless", version / 10,
