@@ -31,6 +31,8 @@ struct AppOptions {
     int Autoplay = 0;
     /// The bot's answer to the lose screen: always-revive, never-revive or random.
     std::string Policy = "always-revive";
+    /// Menu steps the bot works by pointer before it plays (ParseAutoplayMenu).
+    std::string Menu;
     /// Recording to write, or to play back.
     std::string Record;
     std::string Replay;

@@ -9,6 +9,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
@@ -16,9 +17,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 #include "progression/GameManager.h"
+#include "screens/PanelDebug.h"
 #include "screens/PanelGame.h"
 #include "screens/PanelLose.h"
 #include "screens/PanelMain.h"
+#include "screens/PanelSettings.h"
 #include "screens/PanelWin.h"
 #include "screens/UIManager.h"
 
@@ -126,6 +129,31 @@ bool ParseAutoplayPolicy(const std::string& pText, AutoplayPolicy& pPolicy) {
             return true;
         }
     return false;
+}
+
+bool ParseAutoplayMenu(const std::string& pText, std::vector<AutoplayMenuStep>& pSteps, std::string& pError) {
+    pSteps.clear();
+    std::istringstream list(pText);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        AutoplayMenuStep step;
+        if (item == "clear") {
+            step.What = AutoplayMenuStep::Kind::Clear;
+        } else {
+            const size_t equals = item.find('=');
+            const std::string name = item.substr(0, equals);
+            const std::string state = equals == std::string::npos ? std::string() : item.substr(equals + 1);
+            if ((name != "sound" && name != "vibrate") || (state != "on" && state != "off")) {
+                pError = item;
+                return false;
+            }
+            step.What = name == "sound" ? AutoplayMenuStep::Kind::Sound : AutoplayMenuStep::Kind::Vibrate;
+            step.On = state == "on";
+        }
+        pSteps.push_back(step);
+    }
+    if (pSteps.empty()) pError = pText;
+    return !pSteps.empty();
 }
 
 double PeakMemoryMb() {
@@ -373,19 +401,67 @@ void Autoplay::Steer() {
     }
 }
 
-bool Autoplay::PressButton(const char* pName) {
+bool Autoplay::PressIn(const rk::Component* pPanel, const char* pName) {
     const double now = GameSeconds();
     if (now - mLastPressAt < PRESS_PAUSE) return false;
-    rk::Button* button = nullptr;
-    if (PanelWin* win = OpenPanel<PanelWin>()) button = FindButton(win, pName);
-    if (button == nullptr)
-        if (PanelLose* lose = OpenPanel<PanelLose>()) button = FindButton(lose, pName);
+    const rk::Button* button = FindButton(pPanel, pName);
     auto* rect = button != nullptr ? button->gameObject()->GetComponent<rk::RectTransform>() : nullptr;
     if (rect == nullptr) return false;
     const glm::vec2 at = Center(rect);
     Queue('D', 0, at);
     Queue('U', 0, at);
     mLastPressAt = now;
+    Progress();
+    return true;
+}
+
+bool Autoplay::PressButton(const char* pName) {
+    if (PanelWin* win = OpenPanel<PanelWin>(); win != nullptr && FindButton(win, pName) != nullptr)
+        return PressIn(win, pName);
+    return PressIn(OpenPanel<PanelLose>(), pName);
+}
+
+bool Autoplay::WorkMenu() {
+    PanelSettings* settings = OpenPanel<PanelSettings>();
+    PanelDebug* debug = OpenPanel<PanelDebug>();
+    if (mMenuNext >= mOptions.Menu.size()) {
+        // Done: close what the steps opened, the top panel first, and play.
+        if (debug == nullptr && settings == nullptr) return false;
+        PressIn(debug != nullptr ? static_cast<rk::Component*>(debug) : settings, "BtnClose");
+        return true;
+    }
+    if (settings == nullptr) {
+        PressIn(OpenPanel<PanelMain>(), "BtnSettings");
+        return true;
+    }
+    const AutoplayMenuStep& step = mOptions.Menu[mMenuNext];
+    if (step.What == AutoplayMenuStep::Kind::Clear) {
+        // The settings button opens the debug panel too, in a build whose GameConfig has IsDebug set.
+        if (debug == nullptr && GameSeconds() - mLastPressAt >= PRESS_PAUSE) {
+            rk::Log::Error("autoplay: the settings button opened no debug panel (GameConfig IsDebug is off)");
+            ++mMenuNext;
+        } else if (PressIn(debug, "BtnClear")) {
+            std::printf("autoplay: menu clear pressed\n");
+            ++mMenuNext;
+        }
+        return true;
+    }
+    // The debug panel lies over the settings screen and would take the switches' presses.
+    if (debug != nullptr) {
+        PressIn(debug, "BtnClose");
+        return true;
+    }
+    const bool sound = step.What == AutoplayMenuStep::Kind::Sound;
+    const UIToggleSwap* toggle = (sound ? settings->mTglSound : settings->mTglVibrate).Get();
+    if (toggle == nullptr) {
+        rk::Log::Errorf("autoplay: the settings screen has no {} switch", sound ? "sound" : "vibration");
+        ++mMenuNext;
+    } else if (toggle->IsOn() == step.On) {
+        std::printf("autoplay: menu %s=%s\n", sound ? "sound" : "vibrate", step.On ? "on" : "off");
+        ++mMenuNext;
+    } else {
+        PressIn(settings, sound ? "TglSound" : "TglVibrate");
+    }
     return true;
 }
 
@@ -500,6 +576,8 @@ void Autoplay::BeforeFrame() {
         }
         return;
     }
+    // The menus before the level: the player stands still on the main screen meanwhile.
+    if (WorkMenu()) return;
     // The stick first: its release must come before a press (one finger at a time without multi-touch).
     Steer();
     PressButtons();

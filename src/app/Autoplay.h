@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace rk {
+class Component;
+}
 class MapManager;
 class PlayerController;
 
@@ -24,6 +27,18 @@ enum class AutoplayPolicy { AlwaysRevive, NeverRevive, Random };
 /// Parses "always-revive", "never-revive" or "random"; false for anything else.
 bool ParseAutoplayPolicy(const std::string& pText, AutoplayPolicy& pPolicy);
 
+/// One step the bot works through the menus before it plays: a settings switch set to a state, or the
+/// debug panel's clear-data button (which deletes the stored data and quits).
+struct AutoplayMenuStep {
+    enum class Kind { Sound, Vibrate, Clear };
+    Kind What = Kind::Sound;
+    bool On = false;
+};
+
+/// Parses a comma-separated list of "sound=on|off", "vibrate=on|off" and "clear"; false (with the
+/// offending step in pError) for anything else.
+bool ParseAutoplayMenu(const std::string& pText, std::vector<AutoplayMenuStep>& pSteps, std::string& pError);
+
 /// What the command line asked the bot for.
 struct AutoplayOptions {
     /// Levels to play to their end (won, or given up); 0 when only replaying.
@@ -32,6 +47,8 @@ struct AutoplayOptions {
     /// The level the run starts at (0: the stored one).
     int StartLevel = 0;
     AutoplayPolicy Policy = AutoplayPolicy::AlwaysRevive;
+    /// Worked on the main screen, through the settings (and debug) panels, before the first level.
+    std::vector<AutoplayMenuStep> Menu;
     /// Write the run's seed and per-frame input here; empty: no recording.
     std::string RecordPath;
     /// Play this recording back instead of deciding; empty: the bot decides.
@@ -100,6 +117,8 @@ private:
     void Steer();
     void PressButtons();
     bool PressButton(const char* pPanelButton);
+    bool PressIn(const rk::Component* pPanel, const char* pButton);
+    bool WorkMenu();
     void ReleaseStick();
     void Queue(char pKind, int pPointer, glm::vec2 pScreen);
     void ReplayFrame();
@@ -115,6 +134,7 @@ private:
     std::vector<std::string> mRecordedLines;
     std::vector<AutoplayEvent> mReplay;
     size_t mReplayNext = 0;
+    size_t mMenuNext = 0;
     std::FILE* mRecord = nullptr;
     rk::Ref<MapManager> mMap;
     bool mFinished = false;

@@ -153,6 +153,17 @@ int main(int argc, char** argv) {
             return ParseAutoplayPolicy(pText, policy) ? std::string()
                                                       : "expected always-revive, never-revive or random";
         });
+    app.add_option("--autoplay-menu", options.Menu,
+                   "Before playing, the bot works the menus by pointer: a comma-separated list of "
+                   "sound=on|off, vibrate=on|off and clear (the debug panel's clear-data button, which "
+                   "needs GameConfig IsDebug and quits)")
+        ->needs("--autoplay")
+        ->check([](const std::string& pText) {
+            std::vector<AutoplayMenuStep> steps;
+            std::string error;
+            return ParseAutoplayMenu(pText, steps, error) ? std::string()
+                                                          : "unknown menu step '" + error + "'";
+        });
     app.add_option("--record", options.Record, "Write the bot's seed and per-frame input to this file");
     app.add_option("--replay", options.Replay, "Play a recording back (headless) and check its level lines")
         ->check(CLI::ExistingFile)
@@ -182,6 +193,8 @@ int main(int argc, char** argv) {
         botOptions.Seed = options.Seed;
         botOptions.StartLevel = options.Level;
         ParseAutoplayPolicy(options.Policy, botOptions.Policy);
+        std::string menuError;
+        ParseAutoplayMenu(options.Menu, botOptions.Menu, menuError);
         botOptions.RecordPath = options.Record;
         botOptions.ReplayPath = options.Replay;
         if (!options.Record.empty() || !options.Replay.empty())
@@ -233,6 +246,17 @@ int main(int argc, char** argv) {
             return false;
         });
     rk::PlayerPrefs::Open((std::filesystem::path(options.DataDir) / "prefs.db").string());
+    // What a restart picks up, read before the game writes anything (end-to-end runs match this line).
+    if (!rk::PlayerPrefs::HasKey(PrefKeys::FIRST_IN))
+        rk::Log::Infof("roomkick: no stored progress in {}: a first run", options.DataDir);
+    else
+        rk::Log::Infof(
+            "roomkick: stored progress: level {}, role {}, roles {}, sound {}, vibration {}",
+            rk::PlayerPrefs::GetInt(PrefKeys::CURRENT_LEVEL, PrefKeys::CURRENT_LEVEL_DEFAULT),
+            rk::PlayerPrefs::GetInt(PrefKeys::CURRENT_ROLE_ID),
+            rk::PlayerPrefs::GetString(PrefKeys::UNLOCKED_ROLE_IDS, PrefKeys::UNLOCKED_ROLE_IDS_DEFAULT),
+            rk::PlayerPrefs::GetInt(PrefKeys::TOGGLE_SOUND) == 1 ? "on" : "off",
+            rk::PlayerPrefs::GetInt(PrefKeys::TOGGLE_VIBRATE) == 1 ? "on" : "off");
     const bool hadLevel = rk::PlayerPrefs::HasKey(PrefKeys::CURRENT_LEVEL);
     const int storedLevel = rk::PlayerPrefs::GetInt(PrefKeys::CURRENT_LEVEL, PrefKeys::CURRENT_LEVEL_DEFAULT);
     if (options.Level > 0) rk::PlayerPrefs::SetInt(PrefKeys::CURRENT_LEVEL, options.Level);

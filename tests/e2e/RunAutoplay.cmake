@@ -2,12 +2,15 @@
 # run exits with status STATUS, 0 unless given (its output is echoed for the test's PASS_REGULAR_EXPRESSION).
 #   cmake -DCONTENT=<content> -DWORK=<scratch folder> -DCOMMAND=<program>|<arg>|...
 #         [-DPLAYER_HP=<n>] [-DGRUNT_HP=<n>] [-DSTAND_IN=ON] [-DTWICE=ON] [-DREPLAY=ON] [-DTAMPER=ON|-DTRUNCATE=ON]
-#         [-DREPLAY_STATUS=<n>] [-DSTATUS=<n>] -P RunAutoplay.cmake
+#         [-DREPLAY_STATUS=<n>] [-DSTATUS=<n>] [-DDEBUG=ON] [-DTHEN=<arg>|...#<arg>|...] -P RunAutoplay.cmake
 # "{content}", "{data}" and "{work}" in an argument stand for the copy, the data folder and WORK.
 # PLAYER_HP sets the player's hit points, GRUNT_HP the grunts' (tougher grunts get to strike back); STAND_IN plays Guide01 in place of every cycle template the
 # content does not ship yet (with bosses in Level01's); TWICE runs the command twice and compares the level lines; REPLAY records
 # the run and replays it (TAMPER first changes the recording's build id, TRUNCATE drops the input after
 # the first second) and expects the replay to end with REPLAY_STATUS (default 0).
+# DEBUG sets GameConfig's IsDebug (the settings button opens the debug panel too). THEN restarts the
+# program on the same data folder once per "#"-separated argument list, after the first run: a restart
+# that finds what the runs before it stored.
 foreach(required CONTENT WORK COMMAND)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "RunAutoplay: ${required} is not set")
@@ -27,6 +30,11 @@ if(DEFINED GRUNT_HP)
   string(REGEX REPLACE "\"EnemyHP\": *[0-9]+" "\"EnemyHP\": ${GRUNT_HP}" grunt "${grunt}")
   file(WRITE "${WORK}/content/Prefabs/Enemies/Grunt.json" "${grunt}")
 endif()
+if(DEBUG)
+  file(READ "${WORK}/content/GameConfig.json" config)
+  string(REGEX REPLACE "\"IsDebug\": *false" "\"IsDebug\": true" config "${config}")
+  file(WRITE "${WORK}/content/GameConfig.json" "${config}")
+endif()
 if(STAND_IN)
   foreach(n 01 02 03 04 05 06)
     if(NOT EXISTS "${WORK}/content/Prefabs/Levels/Level${n}.json")
@@ -40,8 +48,16 @@ if(STAND_IN)
   endforeach()
 endif()
 
+string(REPLACE "|" ";" program "${COMMAND}")
+list(GET program 0 program)
+
 function(run_once data extra out)
-  string(REPLACE "|" ";" command "${COMMAND}")
+  run_command("${COMMAND}" "${data}" "${extra}" lines)
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+function(run_command line data extra out)
+  string(REPLACE "|" ";" command "${line}")
   string(REPLACE "{content}" "${WORK}/content" command "${command}")
   string(REPLACE "{data}" "${WORK}/${data}" command "${command}")
   string(REPLACE "{work}" "${WORK}" command "${command}")
@@ -79,8 +95,6 @@ if(REPLAY)
   if(NOT DEFINED REPLAY_STATUS)
     set(REPLAY_STATUS 0)
   endif()
-  string(REPLACE "|" ";" command "${COMMAND}")
-  list(GET command 0 program)
   execute_process(COMMAND "${program}" --replay "${WORK}/run.rec" --content "${WORK}/content" --data-dir "${WORK}/replay"
                   RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE err)
   message("${text}")
@@ -95,5 +109,11 @@ else()
       message(FATAL_ERROR "one seed, two different runs:\n${first}\n--\n${second}")
     endif()
     message("both runs gave the same level lines")
+  endif()
+  if(DEFINED THEN)
+    string(REPLACE "#" ";" restarts "${THEN}")
+    foreach(restart IN LISTS restarts)
+      run_command("${program}|--headless|--content|{content}|--data-dir|{data}|${restart}" data "" ignored)
+    endforeach()
   endif()
 endif()
