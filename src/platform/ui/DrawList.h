@@ -78,6 +78,10 @@ struct TextRun {
     /// Glyph size in screen pixels.
     float FontSize = 0;
     float LineSpacing = 1;
+    /// Shrink or grow the glyphs within [MinFontSize, MaxFontSize] (screen pixels) to fit the rectangle.
+    bool BestFit = false;
+    float MinFontSize = 0;
+    float MaxFontSize = 0;
     TextAnchor Alignment = TextAnchor::UpperLeft;
     Color Tint;
     /// The label's rectangle: lower-left, upper-left, upper-right, lower-right, in screen pixels.

@@ -14,6 +14,9 @@ void Text::Populate(DrawList& pList, const RectTransform::Layout& pLayout,
     const float scale = glm::length(glm::vec3(pLayout.ToWorld[0]));
     run.FontSize = static_cast<float>(fontSize) * scale;
     run.LineSpacing = lineSpacing;
+    run.BestFit = resizeTextForBestFit;
+    run.MinFontSize = static_cast<float>(resizeTextMinSize) * scale;
+    run.MaxFontSize = static_cast<float>(resizeTextMaxSize) * scale;
     run.Alignment = alignment;
     run.Tint = drawColor();
     const glm::vec2 lo = pLayout.Min, hi = pLayout.Min + pLayout.Size;

@@ -15,6 +15,12 @@ public:
     /// Font name; empty is the default UI font (Latin and CJK).
     std::string font;
     float lineSpacing = 1.f;
+    /// Draws at the largest size in [resizeTextMinSize, resizeTextMaxSize] whose wrapped text fits the
+    /// rectangle, in place of fontSize.
+    bool resizeTextForBestFit = false;
+    /// Best-fit bounds in canvas units.
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
 
     const std::string& text() const { return mText; }
     void SetText(std::string pText) { mText = std::move(pText); }

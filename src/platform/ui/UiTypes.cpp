@@ -98,7 +98,10 @@ void RegisterUiTypes() {
         .Field("fontSize", &Text::fontSize)
         .Field("alignment", &Text::alignment)
         .Field("font", &Text::font)
-        .Field("lineSpacing", &Text::lineSpacing);
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+        .Field("resizeTextMinSize", &Text::resizeTextMinSize)
+        .Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
     r.Component<Mask>("Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
 
     r.Component<Selectable>("Selectable")

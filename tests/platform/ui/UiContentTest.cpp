@@ -27,7 +27,8 @@ TEST_F(UiContentTest, ContentSetsEveryVisualFieldOfTheToolkit) {
              "fillMethod": "Vertical", "fillOrigin": 1, "fillAmount": 0.25} ] },
         { "name": "Label", "components": [
             {"type": "RectTransform", "sizeDelta": [300, 60]},
-            {"type": "Text", "text": "关卡 3", "fontSize": 48, "alignment": "MiddleCenter"} ] },
+            {"type": "Text", "text": "关卡 3", "fontSize": 48, "alignment": "MiddleCenter",
+             "resizeTextForBestFit": true, "resizeTextMinSize": 18, "resizeTextMaxSize": 64} ] },
         { "name": "Speed", "components": [
             {"type": "RectTransform"}, {"type": "Image"},
             {"type": "Slider", "value": 5, "minValue": 1, "maxValue": 8, "targetGraphic": {"ref": "Fill"},
@@ -58,6 +59,9 @@ TEST_F(UiContentTest, ContentSetsEveryVisualFieldOfTheToolkit) {
     EXPECT_EQ(label->text(), "关卡 3");
     EXPECT_EQ(label->fontSize, 48);
     EXPECT_EQ(label->alignment, rk::TextAnchor::MiddleCenter);
+    EXPECT_TRUE(label->resizeTextForBestFit);
+    EXPECT_EQ(label->resizeTextMinSize, 18);
+    EXPECT_EQ(label->resizeTextMaxSize, 64);
 
     // The value written before the range still ends inside it.
     auto* slider = root->transform()->Find("Speed")->GetComponent<rk::Slider>();

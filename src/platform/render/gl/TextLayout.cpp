@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rk {
@@ -121,6 +122,43 @@ void TextLayout::BreakLines(GlyphAtlas& pAtlas, int pPixelSize, float pMaxWidth)
     }
 }
 
+bool TextLayout::Fits(GlyphAtlas& pAtlas, int pPixelSize, float pWidth, float pHeight, float pSpacing) {
+    BreakLines(pAtlas, pPixelSize, pWidth);
+    // Half a pixel of slack for rounding; a word wider than the box leaves its line too wide.
+    constexpr float SLACK = 0.5f;
+    for (const Line& line : mLines)
+        if (line.Width > pWidth + SLACK) return false;
+    const float lineHeight = pAtlas.LineHeight(pPixelSize);
+    const float textHeight = lineHeight + lineHeight * pSpacing * static_cast<float>(mLines.size() - 1);
+    return textHeight <= pHeight + SLACK;
+}
+
+int TextLayout::BestFitSize(const TextRun& pRun, GlyphAtlas& pAtlas, float pWidth, float pHeight,
+                            float pSpacing) {
+    int low = GlyphAtlas::PixelSizeFor(pRun.MinFontSize);
+    int high = GlyphAtlas::PixelSizeFor(pRun.MaxFontSize);
+    if (low > high) std::swap(low, high);
+    // Glyph metrics scale with the size, so every candidate is measured with the largest size's glyphs
+    // in a rectangle scaled up to match: only that size goes into the atlas while searching.
+    auto fitsScaled = [&](int pSize) {
+        const float grow = static_cast<float>(high) / static_cast<float>(pSize);
+        return Fits(pAtlas, high, pWidth * grow, pHeight * grow, pSpacing);
+    };
+    if (!fitsScaled(low)) return low;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (fitsScaled(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    // Hinting makes small sizes a little wider than scaled: confirm with the chosen size's own glyphs.
+    const int smallest = GlyphAtlas::PixelSizeFor(std::min(pRun.MinFontSize, pRun.MaxFontSize));
+    while (low > smallest && !Fits(pAtlas, low, pWidth, pHeight, pSpacing))
+        --low;
+    return low;
+}
+
 void TextLayout::Build(const TextRun& pRun, GlyphAtlas& pAtlas, std::vector<UiVertex>& pOut) {
     mStats = {};
     if (pRun.Text == nullptr || pRun.Text->empty() || !pAtlas.IsLoaded()) return;
@@ -135,12 +173,14 @@ void TextLayout::Build(const TextRun& pRun, GlyphAtlas& pAtlas, std::vector<UiVe
     const glm::vec2 yAxis = up / height;
     const bool axisAligned = std::abs(xAxis.y) < 1e-4f && std::abs(yAxis.x) < 1e-4f;
 
-    const int pixels = GlyphAtlas::PixelSizeFor(pRun.FontSize);
+    const float spacing = std::isfinite(pRun.LineSpacing) ? pRun.LineSpacing : 1.f;
     Decode(*pRun.Text);
+    const int pixels = pRun.BestFit ? BestFitSize(pRun, pAtlas, width, height, spacing)
+                                    : GlyphAtlas::PixelSizeFor(pRun.FontSize);
     BreakLines(pAtlas, pixels, width);
     mStats.Lines = static_cast<int>(mLines.size());
+    mStats.PixelSize = pixels;
 
-    const float spacing = std::isfinite(pRun.LineSpacing) ? pRun.LineSpacing : 1.f;
     const float lineStep = pAtlas.LineHeight(pixels) * spacing;
     const float ascender = pAtlas.Ascender(pixels);
     const float textHeight = pAtlas.LineHeight(pixels) + lineStep * static_cast<float>(mLines.size() - 1);

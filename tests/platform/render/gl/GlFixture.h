@@ -14,31 +14,38 @@
 
 namespace gltest {
 
+inline constexpr const char* NO_CONTEXT =
+    "no OpenGL 3.3 context could be made with SDL's offscreen (EGL) driver; "
+    "install Mesa's EGL and GL drivers (scripts/setup) to run the GL tests";
+
+/// Opens a hidden offscreen (EGL) window of pSize and a renderer on it; both stay null when no context can
+/// be made.
+inline void OpenOffscreen(glm::ivec2 pSize, std::unique_ptr<rk::GlWindow>& pWindow,
+                          std::unique_ptr<rk::GlRenderer>& pRenderer) {
+    rk::GlWindowOptions options;
+    options.Width = pSize.x;
+    options.Height = pSize.y;
+    options.Hidden = true;
+    options.Offscreen = true;
+    options.Vsync = false;
+    pWindow = rk::GlWindow::Open(options);
+    if (pWindow != nullptr) pRenderer = rk::GlRenderer::Create();
+}
+
 /// A hidden offscreen (EGL) window shared by the suite, a fresh engine per test and a small screen so
 /// frames are cheap; every test skips when no GL context can be made here.
 class GlFixture : public uitest::UiFixture {
 protected:
     static constexpr glm::ivec2 SCREEN{270, 480};
 
-    static void SetUpTestSuite() {
-        rk::GlWindowOptions options;
-        options.Width = SCREEN.x;
-        options.Height = SCREEN.y;
-        options.Hidden = true;
-        options.Offscreen = true;
-        options.Vsync = false;
-        sWindow = rk::GlWindow::Open(options);
-        if (sWindow != nullptr) sRenderer = rk::GlRenderer::Create();
-    }
+    static void SetUpTestSuite() { OpenOffscreen(SCREEN, sWindow, sRenderer); }
     static void TearDownTestSuite() {
         sRenderer.reset();
         sWindow.reset();
     }
 
     void SetUp() override {
-        if (sRenderer == nullptr)
-            GTEST_SKIP() << "no OpenGL 3.3 context could be made with SDL's offscreen (EGL) driver; "
-                            "install Mesa's EGL and GL drivers (scripts/setup) to run the GL tests";
+        if (sRenderer == nullptr) GTEST_SKIP() << NO_CONTEXT;
         rk::Device::SetScreenSize(SCREEN);
     }
 
