@@ -21,8 +21,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -69,13 +69,21 @@ const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Checked
 // report names the live count. Leaves the frame's capacity raised and the probe's references in it, so it is
 // the last thing done in a frame that is popped afterwards. -1 when the checker never reported (it is off).
 int LiveLocalRefs(JNIEnv* pEnv) {
-    static const std::regex REPORT(R"(JNI local refs: (\d+), exceeds capacity)");
+    // Plain string search rather than <regex>: g++ 12 warns falsely inside std::regex under the sanitizers.
+    static constexpr std::string_view REPORT = "JNI local refs: ";
+    static constexpr std::string_view TAIL = ", exceeds capacity";
     const size_t mark = OutputMark();
     for (int made = 1; made <= 10000; ++made) {
         if (pEnv->NewStringUTF("probe") == nullptr) return -1;
         const std::string printed = OutputSince(mark);
-        std::smatch match;
-        if (std::regex_search(printed, match, REPORT)) return std::stoi(match[1].str()) - made;
+        for (size_t at = printed.find(REPORT); at != std::string::npos; at = printed.find(REPORT, at + 1)) {
+            const size_t digits = at + REPORT.size();
+            size_t end = digits;
+            while (end < printed.size() && printed[end] >= '0' && printed[end] <= '9')
+                ++end;
+            if (end > digits && printed.compare(end, TAIL.size(), TAIL) == 0)
+                return std::stoi(printed.substr(digits, end - digits)) - made;
+        }
     }
     return -1;
 }
