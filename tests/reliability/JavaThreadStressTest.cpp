@@ -16,10 +16,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -50,17 +50,18 @@ TEST(JavaThreadStress, EightSdkThreadsCallTheProxiesWhileFramesRun) {
     std::array<int, REWARD_THREADS> nextLoadFail{};
     int loadFailOutOfOrder = 0;
     int loadFails = 0;
-    static const std::regex LOAD_FAIL(R"(onLoadFail, code : (\d+) , msg : r(\d+))");
     StaticOtherConfig::IsDebugLog = true;
     const rk::LogLevel consoleLevel = rk::Log::ConsoleLevel();
     rk::Log::SetConsoleLevel(rk::LogLevel::Off);
     const int sink = rk::Log::AddSink([&](rk::LogLevel, std::string_view pText) {
         if (pText.find("onLoadFail, code") == std::string_view::npos) return;
-        const std::string text(pText);
-        std::smatch match;
-        if (!std::regex_search(text, match, LOAD_FAIL)) return;
-        const int code = std::stoi(match[1].str());
-        const auto thread = static_cast<size_t>(std::stoi(match[2].str()));
+        // "onLoadFail, code : <code> , msg : r<thread>", read without <regex> (g++ 12 warns falsely
+        // inside it under the sanitizers).
+        int code = 0;
+        int threadIndex = 0;
+        const std::string text(pText.substr(pText.find("onLoadFail, code")));
+        if (std::sscanf(text.c_str(), "onLoadFail, code : %d , msg : r%d", &code, &threadIndex) != 2) return;
+        const auto thread = static_cast<size_t>(threadIndex);
         std::lock_guard lock(orderMutex);
         ++loadFails;
         if (thread >= nextLoadFail.size() || nextLoadFail[thread] != code) ++loadFailOutOfOrder;

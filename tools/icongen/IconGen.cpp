@@ -299,7 +299,7 @@ void DrawBadge(Picture& pPic, Font& pFont, int pRole, float pX, float pY, float 
 
 void RoleIcons(const std::filesystem::path& pOut, Font& pLatin) {
     for (int role = 0; role < ROLE_COUNT; ++role) {
-        char id[8];
+        char id[16];
         std::snprintf(id, sizeof id, "%02d", role);
         const RoleLook look = LookOf(role);
 
