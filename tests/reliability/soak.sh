@@ -3,7 +3,8 @@
 # against the SDK simulator in a random fault mode per run, SIGKILLs the game every KILL_EVERY levels
 # and restarts it on the same data folder. Fails on a softlock, an error in the log, a run that hangs
 # or exits by itself, or lost progress: the level and unlocked roles a restart reports must equal
-# what the killed run had reached.
+# what the killed run had reached. Each run's log and bot lines stay in the scratch folder (runN.log,
+# runN.out).
 #   soak.sh <roomkick> <content> <scratch folder> <SDK simulator jar> [LEVELS=6] [KILL_EVERY=3] [SEED=1]
 set -u
 if [ $# -lt 4 ]; then
@@ -49,6 +50,7 @@ while :; do
             exec 3<&-
             fail "run $run (fault $fault) ended or hung after $seen of $n levels; its log: $err"
         fi
+        [[ $line == autoplay:* ]] && printf '%s\n' "$line" >>"$work/run$run.out"
         case $line in
         "autoplay: start "*)
             level=${line#*level=}; level=${level%% *}
