@@ -26,6 +26,7 @@
 #include "screens/UIManager.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -272,6 +273,14 @@ void Autoplay::StartLevel() {
     if (!rk::Resources::FindFile(std::string(GameLogic::LEVELS_FOLDER) + mRun.Template, {".json"}))
         mRun.Template += "(missing)";
     mRun.StartFrame = rk::Time::frameCount();
+    if (!mStartShown) {
+        // The stored progress the run begins from: a harness that kills and restarts the game compares
+        // it with what the last run reached.
+        mStartShown = true;
+        std::printf("autoplay: start level=%d roles=%s\n", mRun.Level,
+                    fmt::format("{}", fmt::join(game->UnlockedRoleIDs(), ",")).c_str());
+        std::fflush(stdout);
+    }
     mLastKilled = 0;
     mLastEnteredRooms = 0;
     mWasAlive = true;

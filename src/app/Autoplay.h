@@ -138,6 +138,7 @@ private:
     std::FILE* mRecord = nullptr;
     rk::Ref<MapManager> mMap;
     bool mFinished = false;
+    bool mStartShown = false;
     bool mSoftlocked = false;
     bool mReplayMismatch = false;
     int mWon = 0;

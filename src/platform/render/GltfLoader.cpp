@@ -370,11 +370,21 @@ bool BuildMesh(const tinygltf::Model& pModel, int pMeshIndex, Reader& pReader, M
         if (skinIndex >= 0) {
             pMesh.boneIndices.resize(first);
             pMesh.boneWeights.resize(first);
+            // Joint numbers come as unsigned bytes or shorts; a file may still give signed, normalized or
+            // float ones, whose negative or huge values have no joint and no unsigned form.
+            bool jointsUsable = true;
             const int joints = readInto("JOINTS_0", 4, [&](const double* v) {
-                pMesh.boneIndices.emplace_back(static_cast<uint32_t>(v[0]), static_cast<uint32_t>(v[1]),
-                                               static_cast<uint32_t>(v[2]), static_cast<uint32_t>(v[3]));
+                glm::uvec4 joint(0);
+                for (int k = 0; k < 4; ++k) {
+                    if (!(v[k] >= 0.0 && v[k] <= 65535.0 && v[k] == std::floor(v[k])))
+                        jointsUsable = false;
+                    else
+                        joint[k] = static_cast<uint32_t>(v[k]);
+                }
+                pMesh.boneIndices.push_back(joint);
             });
             if (joints < 0) return false;
+            if (!jointsUsable) return pReader.Fail(what + " JOINTS_0 are not unsigned integers");
             const int weights = readInto("WEIGHTS_0", 4, [&](const double* v) {
                 glm::vec4 w(v[0], v[1], v[2], v[3]);
                 const float sum = w.x + w.y + w.z + w.w;

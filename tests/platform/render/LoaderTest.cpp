@@ -298,6 +298,14 @@ TEST_F(LoaderTest, BrokenGltfFilesAreRefusedWithTheirFault) {
              return w.Text();
          },
          "names joint 5 of 2"},
+        {"negative joint number",
+         [] {
+             GltfWriter w = SkinnedBar();
+             w.Doc["meshes"][0]["primitives"][0]["attributes"]["JOINTS_0"] =
+                 w.Floats({0, 0, 0, 0, -16512, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4");
+             return w.Text();
+         },
+         "JOINTS_0 are not unsigned integers"},
         {"node tree too deep", withDoc([](GltfWriter& w) {
              w.Doc["nodes"] = nlohmann::json::array();
              for (int n = 0; n < 300; ++n)
