@@ -7,6 +7,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace rk {
@@ -32,6 +33,8 @@ public:
         : MeshStorage(std::move(pVertices), std::move(pIndices)), btBvhTriangleMeshShape(&Interface, true) {}
 };
 
+static_assert(MeshCollider::DEFAULT_MARGIN == CONVEX_DISTANCE_MARGIN, "the default is Bullet's own margin");
+
 } // namespace
 
 void MeshCollider::SetVertices(std::vector<glm::vec3> pVertices) {
@@ -46,6 +49,16 @@ void MeshCollider::SetTriangles(std::vector<int> pTriangles) {
 
 void MeshCollider::SetConvex(bool pConvex) {
     mConvex = pConvex;
+    MarkShapeDirty();
+}
+
+void MeshCollider::SetMargin(float pMargin) {
+    if (!(pMargin >= 0.f) || !std::isfinite(pMargin)) {
+        Log::Errorf("MeshCollider '{}': margin must be 0 or more, got {}; kept {}", name(), pMargin, mMargin);
+        return;
+    }
+    if (pMargin == mMargin) return;
+    mMargin = pMargin;
     MarkShapeDirty();
 }
 
@@ -93,6 +106,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& pSc
         auto hull = std::make_unique<btConvexHullShape>();
         for (const glm::vec3& v : mVertices)
             hull->addPoint(bt::ToBt((v - c) * pScale), false);
+        hull->setMargin(mMargin);
         hull->recalcLocalAabb();
         return hull;
     }
@@ -125,7 +139,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& pSc
         mWarned = true;
         return std::make_unique<btEmptyShape>();
     }
-    return std::make_unique<OwningMeshShape>(std::move(vertices), std::move(indices));
+    auto mesh = std::make_unique<OwningMeshShape>(std::move(vertices), std::move(indices));
+    mesh->setMargin(mMargin);
+    return mesh;
 }
 
 } // namespace rk
