@@ -39,6 +39,16 @@ static_assert(MeshCollider::DEFAULT_MARGIN == CONVEX_DISTANCE_MARGIN, "the defau
 
 void MeshCollider::SetVertices(std::vector<glm::vec3> pVertices) {
     mVertices = std::move(pVertices);
+    // Read every physics step for a static mesh: worked out once here, not per read.
+    mLocalCenter = glm::vec3(0.f);
+    if (!mVertices.empty()) {
+        glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+        for (const glm::vec3& v : mVertices) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        mLocalCenter = (lo + hi) * 0.5f;
+    }
     MarkShapeDirty();
 }
 
@@ -60,16 +70,6 @@ void MeshCollider::SetMargin(float pMargin) {
     if (pMargin == mMargin) return;
     mMargin = pMargin;
     MarkShapeDirty();
-}
-
-glm::vec3 MeshCollider::LocalCenter() const {
-    if (mVertices.empty()) return glm::vec3(0.f);
-    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    for (const glm::vec3& v : mVertices) {
-        lo = glm::min(lo, v);
-        hi = glm::max(hi, v);
-    }
-    return (lo + hi) * 0.5f;
 }
 
 glm::vec3 MeshCollider::ExtentsInFrame(const glm::vec3& pScale) const {

@@ -32,10 +32,11 @@ protected:
     glm::vec3 ClosestPointInFrame(const glm::vec3& pPoint, const glm::vec3& pScale) const override;
     glm::vec3 ExtentsInFrame(const glm::vec3& pScale) const override;
     /// The middle of the vertices' box: the shape is built around it.
-    glm::vec3 LocalCenter() const override;
+    glm::vec3 LocalCenter() const override { return mLocalCenter; }
 
 private:
     std::vector<glm::vec3> mVertices;
+    glm::vec3 mLocalCenter{0.f};
     std::vector<int> mTriangles;
     bool mConvex = false;
     float mMargin = DEFAULT_MARGIN;
