@@ -31,6 +31,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -158,11 +159,21 @@ Run RunRaw() {
     return run;
 }
 
+// Each side is measured this many times, alternating, and its fastest round kept: a round is a few
+// milliseconds, so one preemption on a shared machine would otherwise decide the ratio.
+constexpr int ROUNDS = 5;
+
 void BM_HeaviestRoom(benchmark::State& pState) {
     Prepare();
     for (auto _ : pState) {
-        const Run raw = RunRaw();
-        const Run engine = RunEngine();
+        Run raw = RunRaw();
+        Run engine = RunEngine();
+        for (int round = 1; round < ROUNDS; ++round) {
+            raw.MsPerStep = std::min(raw.MsPerStep, RunRaw().MsPerStep);
+            const Run again = RunEngine();
+            engine.MsPerStep = std::min(engine.MsPerStep, again.MsPerStep);
+            engine.AllocationsPerFrame = std::max(engine.AllocationsPerFrame, again.AllocationsPerFrame);
+        }
         pState.SetIterationTime(engine.MsPerStep / 1000.0);
         pState.counters["raw_bullet_ms_per_step"] = raw.MsPerStep;
         pState.counters["engine_ms_per_frame"] = engine.MsPerStep;

@@ -28,6 +28,9 @@ Engine::Engine(EngineOptions pOptions) : mOptions(pOptions) {
     Random::InitState(mOptions.Seed);
     mActiveScene = std::make_unique<Scene>("Untitled", -1);
     mPersistentScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    // The first destruction of a run would otherwise allocate in the middle of play.
+    mPendingDestroy.reserve(64);
+    mDelayedDestroy.reserve(64);
 }
 
 Engine::~Engine() {

@@ -87,7 +87,8 @@ void RegisterFxTypes() {
     registry.Component<MeshShatter>("MeshShatter")
         .Field("FragmentCount", &MeshShatter::FragmentCount)
         .Field("InteriorMaterial", &MeshShatter::InteriorMaterial)
-        .Field("Seed", &MeshShatter::Seed);
+        .Field("Seed", &MeshShatter::Seed)
+        .Field("FitColliderMargins", &MeshShatter::FitColliderMargins);
     registry.Component<RigidDemolition>("RigidDemolition")
         .Field("Initialization", &RigidDemolition::Initialization)
         .Field("SimulationType", &RigidDemolition::SimulationType)

@@ -12,7 +12,6 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
-#include <BulletCollision/CollisionShapes/btCollisionMargin.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
@@ -82,7 +81,7 @@ bool MeshExploder::Prepare() {
     const uint32_t seed = Seed != 0 ? Seed : RandomStream::SeedFromRun();
     mRandom.Seed(seed);
     std::string error;
-    mPieces = VoronoiShatter::Cut(*mesh, scale, FragmentCount, seed, error, CONVEX_DISTANCE_MARGIN);
+    mPieces = VoronoiShatter::Cut(*mesh, scale, FragmentCount, seed, error, MeshCollider::DEFAULT_MARGIN);
     if (mPieces.empty()) {
         Log::Errorf("MeshExploder '{}': mesh '{}' cannot be cut: {}", name(), mesh->name, error);
         return false;
@@ -126,6 +125,7 @@ GameObject* MeshExploder::Explode() {
         if (UsePhysics) {
             auto* collider = go->AddComponent<MeshCollider>();
             collider->SetConvex(true);
+            collider->SetMargin(fragment.HullMargin);
             collider->SetVertices(fragment.HullPoints);
             auto* body = go->AddComponent<Rigidbody>();
             body->SetMass(std::max(0.01f, fragment.Volume));

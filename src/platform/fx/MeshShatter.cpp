@@ -9,7 +9,6 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
-#include <BulletCollision/CollisionShapes/btCollisionMargin.h>
 #include <fmt/format.h>
 
 namespace rk {
@@ -48,7 +47,7 @@ bool MeshShatter::Fragment() {
     // unshrunk, neighbouring pieces would start overlapping by twice that and push each other apart
     // the moment they wake.
     std::vector<MeshFragment> pieces = VoronoiShatter::Cut(source, transform()->localScale(), FragmentCount,
-                                                           seed, error, CONVEX_DISTANCE_MARGIN);
+                                                           seed, error, MeshCollider::DEFAULT_MARGIN);
     if (pieces.empty()) {
         Log::Errorf("MeshShatter '{}': mesh '{}' cannot be cut: {}", name(), source.name, error);
         return false;
@@ -75,6 +74,7 @@ bool MeshShatter::Fragment() {
         go->AddComponent<MeshRenderer>()->SetSharedMaterials(materials);
         auto* collider = go->AddComponent<MeshCollider>();
         collider->SetConvex(true);
+        if (FitColliderMargins) collider->SetMargin(piece.HullMargin);
         collider->SetVertices(std::move(piece.HullPoints));
     }
     mRoot = root;

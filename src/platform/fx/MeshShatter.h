@@ -31,6 +31,10 @@ public:
     std::shared_ptr<Material> InteriorMaterial;
     /// Seed of the cut; 0 draws one from the run's seed when cutting.
     uint32_t Seed = 0;
+    /// Gives each piece's collider the margin its corners were pulled in by, so pieces thinner than
+    /// two default margins touch their neighbours instead of overlapping them. Off, every piece has
+    /// the default margin: small neighbours start overlapping and burst apart once they wake.
+    bool FitColliderMargins = false;
 
     /// Cuts the mesh now (once); false, after logging why, when there is nothing to cut.
     bool Fragment();

@@ -8,8 +8,6 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshFilter.h"
 
-#include <BulletCollision/CollisionShapes/btCollisionMargin.h>
-
 #include <algorithm>
 
 namespace rk {
@@ -51,10 +49,15 @@ void RigidDemolition::MakeBody(GameObject* pObject) {
         auto* collider = pObject->AddComponent<MeshCollider>();
         collider->SetConvex(true);
         // Shrunk by Bullet's margin, which rounds the hull outwards again: touching fragments then
-        // start touching, not overlapping.
+        // start touching, not overlapping. A piece too thin for the full margin is shrunk less and
+        // gets the smaller margin, measured along its least scaled axis so it never sticks out.
         const glm::vec3 scale = glm::abs(pObject->transform()->lossyScale());
         const float largest = std::max({scale.x, scale.y, scale.z, 1e-6f});
-        collider->SetVertices(VoronoiShatter::ShrunkHull(mesh->vertices, CONVEX_DISTANCE_MARGIN / largest));
+        const float smallest = std::min({scale.x, scale.y, scale.z});
+        float applied = 0.f;
+        collider->SetVertices(
+            VoronoiShatter::ShrunkHull(mesh->vertices, MeshCollider::DEFAULT_MARGIN / largest, &applied));
+        collider->SetMargin(applied * smallest);
     }
     if (Material != nullptr)
         for (Collider* collider : pObject->GetComponents<Collider>())

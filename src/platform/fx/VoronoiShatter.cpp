@@ -209,7 +209,7 @@ bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, s
 /// moves to where three of its faces meet once moved; re-clipping the cell by every moved face was
 /// exact at corners of more than three faces, but cost three times the cut itself on a fine mesh.
 std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec& pCentroid, double pMargin,
-                                     double pSize) {
+                                     double pSize, float& pApplied) {
     double inner = 1e300;
     for (const Face& f : pCell)
         inner = std::min(inner, glm::dot(f.Normal, f.Points[0] - pCentroid));
@@ -288,6 +288,13 @@ std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec&
         }
         out.emplace_back(moved - pCentroid);
     }
+    // The margin the collider may add back: how far inside every face the nearest corner came, which
+    // is the margin itself unless a sharp corner could not move all of it.
+    double applied = margin > 0.0 ? margin : 0.0;
+    for (const Face& f : pCell)
+        for (const glm::vec3& corner : out)
+            applied = std::min(applied, glm::dot(f.Normal, f.Points[0] - (DVec(corner) + pCentroid)));
+    pApplied = static_cast<float>(std::max(applied, 0.0));
     return out;
 }
 
@@ -409,13 +416,16 @@ int VoronoiShatter::InteriorSlot(const Mesh& pSource) {
     return top + 1;
 }
 
-std::vector<glm::vec3> VoronoiShatter::ShrunkHull(const std::vector<glm::vec3>& pPoints, float pMargin) {
+std::vector<glm::vec3> VoronoiShatter::ShrunkHull(const std::vector<glm::vec3>& pPoints, float pMargin,
+                                                  float* pApplied) {
+    if (pApplied != nullptr) *pApplied = 0.f;
     std::vector<DVec> points(pPoints.begin(), pPoints.end());
     if (points.size() < 4) return pPoints;
     btConvexHullComputer hull;
     const double shrunk = hull.compute(&points[0].x, static_cast<int>(sizeof(DVec)),
                                        static_cast<int>(points.size()), static_cast<double>(pMargin), 0.5);
     if (shrunk < 0.0 || hull.vertices.size() < 4) return pPoints;
+    if (pApplied != nullptr) *pApplied = static_cast<float>(shrunk);
     std::vector<glm::vec3> out;
     out.reserve(static_cast<size_t>(hull.vertices.size()));
     for (int i = 0; i < hull.vertices.size(); ++i)
@@ -587,7 +597,8 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
         MeshFragment fragment;
         fragment.Center = glm::vec3(centroid);
         fragment.Volume = static_cast<float>(volume);
-        fragment.HullPoints = ShrunkCorners(cell, centroid, static_cast<double>(pHullMargin), size);
+        fragment.HullPoints =
+            ShrunkCorners(cell, centroid, static_cast<double>(pHullMargin), size, fragment.HullMargin);
         fragment.Geometry = builder.Finish(centroid, subIndices, slots);
         fragments.push_back(std::move(fragment));
     }

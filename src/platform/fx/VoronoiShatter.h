@@ -27,6 +27,9 @@ struct MeshFragment {
     /// The corners of the cell around Center moved inwards by the cut's hull margin, for a convex
     /// collider whose shape adds that margin back.
     std::vector<glm::vec3> HullPoints;
+    /// How far HullPoints were moved in: the cut's hull margin, or less for a piece too small for it.
+    /// The collider's margin, so that its rounded shape ends at the piece's surface.
+    float HullMargin = 0.f;
 };
 
 /// Cuts meshes into convex fragments.
@@ -44,8 +47,10 @@ public:
     /// The material slot the cut faces of pSource's fragments use: one past the source's highest.
     static int InteriorSlot(const Mesh& pSource);
     /// The corners of the convex hull of pPoints with every face moved pMargin inwards (at most half
-    /// the hull's inner radius); the points themselves when they span no volume.
-    static std::vector<glm::vec3> ShrunkHull(const std::vector<glm::vec3>& pPoints, float pMargin);
+    /// the hull's inner radius); the points themselves when they span no volume. pApplied, when given,
+    /// receives how far the faces moved (0 when they did not).
+    static std::vector<glm::vec3> ShrunkHull(const std::vector<glm::vec3>& pPoints, float pMargin,
+                                             float* pApplied = nullptr);
     /// The volume of pMesh's convex hull scaled by pScale (0 for a flat mesh).
     static float Volume(const Mesh& pMesh, const glm::vec3& pScale = glm::vec3(1.f));
 };

@@ -58,6 +58,7 @@ private:
     bool mStopped = false;
     bool mHasDestination = false;
     glm::vec3 mDestination{0.f};
+    glm::vec3 mRequestedTarget{0.f}; // the point last asked for, before snapping to the mesh
     glm::vec3 mLastWritten{0.f};
     // Where the agent last tried to get onto the mesh; an off-mesh agent tries again once moved.
     glm::vec3 mLastPlaceTry{0.f};

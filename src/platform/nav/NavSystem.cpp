@@ -293,6 +293,12 @@ void NavSystem::Remove(NavMeshAgent& pAgent) {
 
 bool NavSystem::RequestTarget(NavMeshAgent& pAgent, const glm::vec3& pTarget) {
     if (mLive == nullptr || pAgent.mCrowdIndex < 0) return false;
+    // Scripts ask again every step: the same point keeps the path being followed instead of
+    // searching it anew (a failed or dropped request is asked again).
+    if (pAgent.mHasDestination && pTarget == pAgent.mRequestedTarget) {
+        const unsigned char state = mLive->Crowd->getAgent(pAgent.mCrowdIndex)->targetState;
+        if (state != DT_CROWDAGENT_TARGET_NONE && state != DT_CROWDAGENT_TARGET_FAILED) return true;
+    }
     const float extents[3] = {DESTINATION_EXTENT_XZ, DESTINATION_EXTENT_Y, DESTINATION_EXTENT_XZ};
     dtPolyRef ref = 0;
     float nearest[3];
@@ -301,6 +307,7 @@ bool NavSystem::RequestTarget(NavMeshAgent& pAgent, const glm::vec3& pTarget) {
         return false;
     if (!mLive->Crowd->requestMoveTarget(pAgent.mCrowdIndex, ref, nearest)) return false;
     pAgent.mDestination = ToVec(nearest);
+    pAgent.mRequestedTarget = pTarget;
     pAgent.mHasDestination = true;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TransformPose.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -44,8 +45,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 bt::Pose Collider::WorldFrame() const {
-    const Transform* t = transform();
-    return {t->TransformPoint(LocalCenter()), t->rotation()};
+    return bt::WorldPose(*transform(), LocalCenter());
 }
 
 glm::vec3 Collider::ClosestPoint(const glm::vec3& pPoint) const {

@@ -7,6 +7,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace rk {
@@ -32,10 +33,22 @@ public:
         : MeshStorage(std::move(pVertices), std::move(pIndices)), btBvhTriangleMeshShape(&Interface, true) {}
 };
 
+static_assert(MeshCollider::DEFAULT_MARGIN == CONVEX_DISTANCE_MARGIN, "the default is Bullet's own margin");
+
 } // namespace
 
 void MeshCollider::SetVertices(std::vector<glm::vec3> pVertices) {
     mVertices = std::move(pVertices);
+    // Read every physics step for a static mesh: worked out once here, not per read.
+    mLocalCenter = glm::vec3(0.f);
+    if (!mVertices.empty()) {
+        glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+        for (const glm::vec3& v : mVertices) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        mLocalCenter = (lo + hi) * 0.5f;
+    }
     MarkShapeDirty();
 }
 
@@ -49,14 +62,14 @@ void MeshCollider::SetConvex(bool pConvex) {
     MarkShapeDirty();
 }
 
-glm::vec3 MeshCollider::LocalCenter() const {
-    if (mVertices.empty()) return glm::vec3(0.f);
-    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    for (const glm::vec3& v : mVertices) {
-        lo = glm::min(lo, v);
-        hi = glm::max(hi, v);
+void MeshCollider::SetMargin(float pMargin) {
+    if (!(pMargin >= 0.f) || !std::isfinite(pMargin)) {
+        Log::Errorf("MeshCollider '{}': margin must be 0 or more, got {}; kept {}", name(), pMargin, mMargin);
+        return;
     }
-    return (lo + hi) * 0.5f;
+    if (pMargin == mMargin) return;
+    mMargin = pMargin;
+    MarkShapeDirty();
 }
 
 glm::vec3 MeshCollider::ExtentsInFrame(const glm::vec3& pScale) const {
@@ -93,6 +106,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& pSc
         auto hull = std::make_unique<btConvexHullShape>();
         for (const glm::vec3& v : mVertices)
             hull->addPoint(bt::ToBt((v - c) * pScale), false);
+        hull->setMargin(mMargin);
         hull->recalcLocalAabb();
         return hull;
     }
@@ -125,7 +139,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& pSc
         mWarned = true;
         return std::make_unique<btEmptyShape>();
     }
-    return std::make_unique<OwningMeshShape>(std::move(vertices), std::move(indices));
+    auto mesh = std::make_unique<OwningMeshShape>(std::move(vertices), std::move(indices));
+    mesh->setMargin(mMargin);
+    return mesh;
 }
 
 } // namespace rk

@@ -56,7 +56,8 @@ void RegisterPhysicsTypes() {
         .Base<Collider>()
         .Property("vertices", &MeshCollider::SetVertices)
         .Property("triangles", &MeshCollider::SetTriangles)
-        .Property("convex", &MeshCollider::SetConvex);
+        .Property("convex", &MeshCollider::SetConvex)
+        .Property("margin", &MeshCollider::SetMargin);
 
     registry.Struct<JointLimits>("JointLimits")
         .Field("min", &JointLimits::min)

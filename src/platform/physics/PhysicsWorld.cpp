@@ -8,6 +8,7 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TransformPose.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
@@ -48,8 +49,7 @@ private:
 };
 
 bt::Pose ObjectPose(const GameObject* pObject) {
-    const Transform* t = pObject->transform();
-    return {t->position(), t->rotation()};
+    return bt::WorldPose(*pObject->transform());
 }
 
 int DepthOf(const GameObject* pObject) {
@@ -101,6 +101,7 @@ PhysicsWorld::PhysicsWorld() {
     mPairs.reserve(256);
     mScratch.reserve(256);
     mEvents.reserve(256);
+    mRemovalExits.reserve(64);
     mHeardEnter.reserve(16);
 }
 
@@ -223,10 +224,14 @@ void PhysicsWorld::MarkColliderDirty(Collider* pCollider) {
 void PhysicsWorld::RemoveCollider(Collider* pCollider) {
     if (pCollider->mWorld != this) return;
     // Take it out of every structure first: the exit callbacks may destroy anything, this one included.
-    std::vector<Event> exits;
+    // The exits wait at the end of one shared list, so a removal from inside a callback stacks its
+    // own after them and takes them off again, and no removal allocates once the list has grown.
+    const size_t first = mRemovalExits.size();
     for (const Pair& p : mPairs)
         if ((p.A == pCollider || p.B == pCollider) && (p.EnteredA || p.EnteredB))
-            exits.push_back({p, EventKind::Exit, VelocityOf(p.A), VelocityOf(p.B), 0, {}, {}, {}, {}});
+            mRemovalExits.push_back(
+                {p, EventKind::Exit, VelocityOf(p.A), VelocityOf(p.B), 0, {}, {}, {}, {}});
+    const size_t last = mRemovalExits.size();
     std::erase_if(mPairs, [pCollider](const Pair& p) { return p.A == pCollider || p.B == pCollider; });
 
     DetachStandalone(pCollider);
@@ -245,8 +250,12 @@ void PhysicsWorld::RemoveCollider(Collider* pCollider) {
     pCollider->mWorld = nullptr;
     std::erase(mColliders, pCollider);
 
-    for (const Event& e : exits)
-        Dispatch(e);
+    for (size_t k = first; k < last; ++k) {
+        // A copy: a nested removal may grow the list and move its entries.
+        const Event exit = mRemovalExits[k];
+        Dispatch(exit);
+    }
+    mRemovalExits.erase(mRemovalExits.begin() + static_cast<std::ptrdiff_t>(first), mRemovalExits.end());
 }
 
 void PhysicsWorld::DetachStandalone(Collider* pCollider) {
@@ -646,7 +655,7 @@ void PhysicsWorld::WriteBack() {
         }
         if (!rb->isActive()) continue;
         const bt::Pose pose = bt::Pose::FromBullet(rb->getWorldTransform()) * b->mOffset.Inverse();
-        b->transform()->SetPositionAndRotation(pose.Position, pose.Rotation);
+        bt::SetWorldPose(*b->transform(), pose);
         b->mLastObjectPose = pose;
     }
 }

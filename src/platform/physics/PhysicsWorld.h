@@ -156,9 +156,10 @@ private:
     bool mBodyOrderDirty = false;
     bool mRefilter = false;
 
-    std::vector<Pair> mPairs;   // touching after the last step, sorted
-    std::vector<Pair> mScratch; // this step's pairs while they are collected
-    std::vector<Event> mEvents; // this step's events while they are raised
+    std::vector<Pair> mPairs;         // touching after the last step, sorted
+    std::vector<Pair> mScratch;       // this step's pairs while they are collected
+    std::vector<Event> mEvents;       // this step's events while they are raised
+    std::vector<Event> mRemovalExits; // exits of removed colliders while they are raised
     // The side whose Enter is going out and the behaviours that have heard it so far: an Exit raised
     // from one of those callbacks reaches only them, and the behaviours after them hear neither.
     struct EnterInProgress {

@@ -200,7 +200,7 @@ TEST_F(RigidDemolitionTest, SettingsLoadFromContent) {
     GameObject* go = Spawn(nlohmann::json::parse(R"({ "name": "Wall", "components": [
         { "type": "RigidDemolition", "Initialization": "ByMethod", "SimulationType": "Sleeping",
           "DemolitionType": "None", "ObjectType": "MeshRoot", "Density": 3 },
-        { "type": "MeshShatter", "FragmentCount": 6, "Seed": 4 },
+        { "type": "MeshShatter", "FragmentCount": 6, "Seed": 4, "FitColliderMargins": true },
         { "type": "MeshExploder", "FragmentCount": 5, "Speed": [2, 3], "Spin": 90, "Lifetime": 1.5,
           "UsePhysics": true } ] })"));
     ASSERT_NE(go, nullptr);
@@ -210,6 +210,7 @@ TEST_F(RigidDemolitionTest, SettingsLoadFromContent) {
     EXPECT_EQ(rigid->ObjectType, RigidObjectType::MeshRoot);
     EXPECT_FLOAT_EQ(rigid->Density, 3.f);
     EXPECT_EQ(go->GetComponent<MeshShatter>()->FragmentCount, 6);
+    EXPECT_TRUE(go->GetComponent<MeshShatter>()->FitColliderMargins);
     auto* exploder = go->GetComponent<MeshExploder>();
     ASSERT_NE(exploder, nullptr);
     EXPECT_FLOAT_EQ(exploder->Speed.Max, 3.f);

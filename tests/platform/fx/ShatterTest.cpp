@@ -3,6 +3,7 @@
 #include "platform/fx/MeshShatter.h"
 #include "platform/fx/RandomStream.h"
 #include "platform/fx/VoronoiShatter.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshFilter.h"
@@ -177,6 +178,32 @@ TEST(VoronoiShatterTest, ColliderCornersSitOneMarginInside) {
     }
 }
 
+TEST(VoronoiShatterTest, PiecesTooSmallForTheMarginReportTheSmallerOneTheyGot) {
+    // 10 cm cut in eight: every piece is thinner than twice the 4 cm margin.
+    const auto box = Primitives::Box({0.1f, 0.1f, 0.1f});
+    const float margin = 0.04f;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        std::string error;
+        const std::vector<MeshFragment> pieces =
+            VoronoiShatter::Cut(*box, glm::vec3(1.f), 8, seed, error, margin);
+        ASSERT_EQ(pieces.size(), 8u) << error;
+        for (const MeshFragment& piece : pieces) {
+            EXPECT_GT(piece.HullMargin, 0.f);
+            EXPECT_LT(piece.HullMargin, margin);
+            // The collider's rounded shape (corners plus HullMargin) ends inside the source.
+            for (const glm::vec3& corner : piece.HullPoints)
+                EXPECT_GE(DepthInBox(corner + piece.Center, glm::vec3(0.05f)), piece.HullMargin - 1e-6f);
+        }
+    }
+    std::string error;
+    for (const MeshFragment& piece :
+         VoronoiShatter::Cut(*Primitives::Box({6.f, 6.f, 6.f}), glm::vec3(1.f), 6, 1u, error, margin))
+        EXPECT_NEAR(piece.HullMargin, margin, margin * 0.05f) << "a piece big enough gets the whole margin";
+    float applied = -1.f;
+    VoronoiShatter::ShrunkHull(Primitives::Box({0.02f, 0.02f, 0.02f})->vertices, margin, &applied);
+    EXPECT_NEAR(applied, 0.005f, 1e-4f) << "half the inner radius of a 2 cm cube";
+}
+
 TEST(VoronoiShatterTest, SameSeedSameCutOtherSeedOtherCut) {
     const auto sphere = Primitives::Sphere();
     std::string error;
@@ -308,6 +335,61 @@ TEST_F(MeshShatterTest, NothingToCutLeavesTheObjectAsItWas) {
     EXPECT_FALSE(flatShatter->Fragment());
     EXPECT_TRUE(flat->activeSelf());
     EXPECT_FALSE(flatShatter->fragmented());
+}
+
+struct RestCase {
+    const char* Name;
+    float Size;
+    int Count;
+};
+
+// Pieces cut from a box on the floor, each given a body where it was cut, without gravity (a heap of
+// slanted pieces may topple under it): touching but not overlapping, nothing pushes them, so they
+// stay where they were cut and go to sleep. A collider rounded out further than its hull was pulled
+// in overlaps its neighbours, and the pieces burst apart.
+TEST_F(MeshShatterTest, SmallFragmentsRestWhereTheyWereCut) {
+    const RestCase cases[] = {
+        {"6 cm in six", 0.06f, 6},
+        {"12 cm in eight", 0.12f, 8},
+        {"30 cm in twelve", 0.3f, 12},
+    };
+    for (const RestCase& c : cases) {
+        Restart(11);
+        GameObject* floor = GameObject::Create("Floor");
+        floor->transform()->SetPosition({0.f, -0.5f, 0.f});
+        floor->AddComponent<BoxCollider>()->SetSize({10.f, 1.f, 10.f});
+        GameObject* whole = GameObject::Create("Pebble");
+        whole->transform()->SetPosition({0.f, c.Size * 0.5f, 0.f});
+        whole->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Box({c.Size, c.Size, c.Size}));
+        auto* shatter = whole->AddComponent<MeshShatter>();
+        shatter->FragmentCount = c.Count;
+        shatter->Seed = 5;
+        shatter->FitColliderMargins = true;
+        ASSERT_TRUE(shatter->Fragment()) << c.Name;
+        const std::vector<glm::vec3> before = ChildPositions(shatter->fragmentRoot());
+        std::vector<Rigidbody*> bodies;
+        for (int i = 0; i < shatter->fragmentRoot()->transform()->childCount(); ++i) {
+            GameObject* piece = shatter->fragmentRoot()->transform()->GetChild(i)->gameObject();
+            const auto* collider = piece->GetComponent<MeshCollider>();
+            ASSERT_NE(collider, nullptr) << c.Name;
+            EXPECT_LE(collider->margin(), MeshCollider::DEFAULT_MARGIN) << c.Name;
+            auto* body = piece->AddComponent<Rigidbody>();
+            body->SetMass(0.05f);
+            body->SetUseGravity(false);
+            bodies.push_back(body);
+        }
+        Frames(180);
+        const std::vector<glm::vec3> after = ChildPositions(shatter->fragmentRoot());
+        ASSERT_EQ(after.size(), before.size()) << c.Name;
+        float moved = 0.f;
+        for (size_t i = 0; i < before.size(); ++i)
+            moved = std::max(moved, glm::length(after[i] - before[i]));
+        EXPECT_LT(moved, c.Size * 0.02f) << c.Name << ": the pieces pushed each other apart";
+        int awake = 0;
+        for (const Rigidbody* body : bodies)
+            awake += body->IsSleeping() ? 0 : 1;
+        EXPECT_EQ(awake, 0) << c.Name << ": the pieces keep jittering";
+    }
 }
 
 } // namespace

@@ -35,6 +35,27 @@ TEST_F(NavAgentTest, WalksAroundABoxToItsGoal) {
     EXPECT_LT(glm::length(agent->velocity()), 0.05f);
 }
 
+TEST_F(NavAgentTest, AskingForTheSameGoalEveryStepKeepsThePath) {
+    // Enemy scripts set their destination every step: the agent keeps walking its way round the
+    // block to the goal, and a new point is still taken at once.
+    MakeLevel({Floor(), Box({0, 1, 0}, {4, 2, 4})});
+    NavMeshAgent* agent = MakeAgent({0, 0, -6});
+    mEngine->StepFrame();
+    ASSERT_TRUE(agent->SetDestination({0, 0, 6}));
+    bool entered = false;
+    const bool arrived = WalkTo(agent, {0, 0, 6}, 10.f, 0.3f, [&](const glm::vec3& p) {
+        EXPECT_TRUE(agent->SetDestination({0, 0, 6}));
+        if (std::abs(p.x) < 2.f && std::abs(p.z) < 2.f) entered = true;
+    });
+    EXPECT_TRUE(arrived);
+    EXPECT_FALSE(entered);
+    ASSERT_TRUE(agent->SetDestination({5, 0, 6}));
+    EXPECT_NEAR(agent->destination().x, 5.f, 0.1f);
+    EXPECT_TRUE(WalkTo(agent, {5, 0, 6}, 10.f, 0.3f, [&](const glm::vec3&) {
+        agent->SetDestination({5, 0, 6});
+    }));
+}
+
 TEST_F(NavAgentTest, SetDestinationIsIgnoredOffTheNavMesh) {
     struct Case {
         const char* Name;

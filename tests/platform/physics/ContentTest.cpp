@@ -4,12 +4,15 @@
 #include "platform/assets/Template.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/HingeJoint.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/PhysicsTypes.h"
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 namespace rk::test {
 namespace {
@@ -72,6 +75,36 @@ TEST_F(PhysicsContentTest, TemplateFieldsReachTheSimulation) {
     EXPECT_NE(knee->bulletConstraint(), nullptr);
     EXPECT_TRUE(leg->GetComponent<SphereCollider>()->isTrigger());
     EXPECT_EQ(leg->GetComponent<SphereCollider>()->attachedRigidbody(), leg->GetComponent<Rigidbody>());
+}
+
+TEST_F(PhysicsContentTest, MeshColliderMarginReachesTheShape) {
+    auto recipe = Resources::Load<Template>("Prefabs/Shard");
+    ASSERT_NE(recipe, nullptr);
+    GameObject* root = Object::Instantiate(recipe);
+    ASSERT_NE(root, nullptr);
+    auto* shard = root->GetComponent<MeshCollider>();
+    auto* plain = root->transform()->Find("Plain")->gameObject()->GetComponent<MeshCollider>();
+    ASSERT_NE(shard, nullptr);
+    ASSERT_NE(plain, nullptr);
+    Steps(1);
+    EXPECT_FLOAT_EQ(shard->margin(), 0.01f);
+    ASSERT_NE(shard->bulletShape(), nullptr);
+    EXPECT_FLOAT_EQ(shard->bulletShape()->getMargin(), 0.01f);
+    EXPECT_FLOAT_EQ(plain->margin(), MeshCollider::DEFAULT_MARGIN) << "without the field, Bullet's default";
+    ASSERT_NE(plain->bulletShape(), nullptr);
+    EXPECT_FLOAT_EQ(plain->bulletShape()->getMargin(), MeshCollider::DEFAULT_MARGIN);
+
+    // A changed margin rebuilds the shape; a negative or non-number one is refused and logged.
+    shard->SetMargin(0.002f);
+    Steps(1);
+    EXPECT_FLOAT_EQ(shard->bulletShape()->getMargin(), 0.002f);
+    for (const float bad : {-0.01f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        LogCapture capture;
+        shard->SetMargin(bad);
+        EXPECT_TRUE(capture.Contains("Shard")) << bad;
+        EXPECT_TRUE(capture.Contains("margin")) << bad;
+        EXPECT_FLOAT_EQ(shard->margin(), 0.002f) << bad;
+    }
 }
 
 TEST_F(PhysicsContentTest, BadFieldsAreReportedWithFileAndField) {

@@ -107,6 +107,43 @@ TEST_F(TriggerEventsTest, DestroyingTheMoverRaisesExitOnTheVolume) {
     EXPECT_EQ(mVolumeProbe->TriggerEnters, 1);
 }
 
+/// Disables a collider the first time its object hears a trigger exit.
+class DisableOnExit : public Behaviour {
+public:
+    Collider* Target = nullptr;
+    void OnTriggerExit(Collider*) override {
+        if (Target != nullptr) Target->SetEnabled(false);
+        Target = nullptr;
+    }
+};
+
+TEST_F(TriggerEventsTest, ExitsOfARemovalRaisedInsideAnotherRemovalAllArrive) {
+    // The mover sits in two volumes beside a second mover; switching the first volume off sends
+    // exits to both movers, and the first mover's handler switches itself off, which sends the
+    // second volume's exit from inside the first removal.
+    GameObject* other = Make("Other", {0.5f, 0.f, 0.f});
+    AddBody(other, true);
+    AddSphere(other, 0.25f);
+    auto* otherProbe = other->AddComponent<PhysicsProbe>();
+    GameObject* second = Make("Second", {-0.5f, 0.f, 0.f});
+    AddBox(second, {1.f, 1.f, 1.f}, true);
+    auto* secondProbe = second->AddComponent<PhysicsProbe>();
+    mMover->AddComponent<DisableOnExit>()->Target = mMoverCollider;
+    MoveTo(-0.3f);
+    Steps(2);
+    ASSERT_EQ(mMoverProbe->TriggerEnters, 2);
+    ASSERT_EQ(otherProbe->TriggerEnters, 1);
+
+    mVolumeCollider->SetEnabled(false);
+    EXPECT_EQ(mMoverProbe->TriggerExits, 2) << "the first volume's exit, then the second's";
+    EXPECT_EQ(secondProbe->TriggerExits, 1);
+    EXPECT_EQ(otherProbe->TriggerExits, 1) << "the removal's own exits go on after the nested one";
+    EXPECT_EQ(mVolumeProbe->TriggerExits, 2);
+    Steps(2);
+    EXPECT_EQ(mMoverProbe->TriggerExits, 2);
+    EXPECT_EQ(otherProbe->TriggerExits, 1);
+}
+
 TEST_F(TriggerEventsTest, ChildVolumeOfAKinematicBodyNotifiesBothObjectsAndSeesKinematicBodies) {
     // The player's kick volume: a trigger child of the player's kinematic body; the enemy is kinematic too.
     GameObject* player = Make("Player", {0.f, 5.f, 0.f});

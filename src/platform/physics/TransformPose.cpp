@@ -1,0 +1,67 @@
+#include "platform/physics/TransformPose.h"
+
+#include "platform/core/Transform.h"
+
+namespace rk::bt {
+
+namespace {
+
+// Each ancestor's frame applied in turn: the same point as the product of their matrices.
+Pose ApplyAncestors(const Transform* pParent, Pose pPose) {
+    for (const Transform* t = pParent; t != nullptr; t = t->parent()) {
+        const glm::quat rotation = t->localRotation();
+        pPose.Position = t->localPosition() + rotation * (t->localScale() * pPose.Position);
+        pPose.Rotation = rotation * pPose.Rotation;
+    }
+    pPose.Rotation = glm::normalize(pPose.Rotation);
+    return pPose;
+}
+
+// A zero scale has no inverse; that axis is left as it is rather than turned into infinities.
+float Unscale(float pValue, float pScale) {
+    return pScale != 0.f ? pValue / pScale : pValue;
+}
+
+} // namespace
+
+Pose WorldPose(const Transform& pTransform, const glm::vec3& pLocalPoint) {
+    const Pose own{pTransform.localPosition() +
+                       pTransform.localRotation() * (pTransform.localScale() * pLocalPoint),
+                   pTransform.localRotation()};
+    return ApplyAncestors(pTransform.parent(), own);
+}
+
+void SetWorldPose(Transform& pTransform, const Pose& pPose) {
+    const Transform* parent = pTransform.parent();
+    if (parent == nullptr) {
+        pTransform.SetLocalPosition(pPose.Position);
+        pTransform.SetLocalRotation(pPose.Rotation);
+        return;
+    }
+    // Undo the ancestors from the root down: gather them first (hierarchies are shallow).
+    constexpr int MAX_DEPTH = 64;
+    const Transform* chain[MAX_DEPTH];
+    int depth = 0;
+    for (const Transform* t = parent; t != nullptr; t = t->parent()) {
+        if (depth == MAX_DEPTH) {
+            // Deeper than any content: the transform's own (matrix) path does the same job.
+            pTransform.SetPositionAndRotation(pPose.Position, pPose.Rotation);
+            return;
+        }
+        chain[depth++] = t;
+    }
+    glm::vec3 position = pPose.Position;
+    glm::quat rotation = pPose.Rotation;
+    for (int i = depth - 1; i >= 0; --i) {
+        const Transform* t = chain[i];
+        const glm::quat inverse = glm::inverse(t->localRotation());
+        const glm::vec3 p = inverse * (position - t->localPosition());
+        const glm::vec3 s = t->localScale();
+        position = {Unscale(p.x, s.x), Unscale(p.y, s.y), Unscale(p.z, s.z)};
+        rotation = inverse * rotation;
+    }
+    pTransform.SetLocalPosition(position);
+    pTransform.SetLocalRotation(rotation);
+}
+
+} // namespace rk::bt
