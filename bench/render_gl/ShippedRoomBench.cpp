@@ -1,16 +1,19 @@
 // The heaviest room the game ships, drawn on the GL backend. Every level template the configuration
 // cycles through is booted in the shipped "Game" scene and its player is set down in each room in turn;
-// the room whose camera sees the most draw items wins. That room is then played into a fight (every
-// enemy awake and closing in, its breakables crumbled into fragments) and each measured frame times
-// only the render list's building and the backend's submission of the scene and the UI. The game's own
-// step between frames runs untimed. Counters: draw calls of the busiest frame, heap allocations per frame
-// (goals: at most 200 and none), and CPU (thread) milliseconds per frame beside the wall clock.
+// the room whose camera sees the most draw items wins. That room is then played into a fight: every
+// enemy awake, half of them kicked into flying ragdolls, its breakables crumbled into fragments, and the
+// shipped spark and blood effects playing as kicks land. Each measured frame times only the render
+// list's building and the backend's submission of the scene and the UI; the game's own step between
+// frames runs untimed. Counters: draw calls of the busiest frame, heap allocations per frame (goals: at
+// most 200 and none), and CPU (thread) milliseconds per frame beside the wall clock, which also waits
+// for the software rasteriser's threads.
 
 #include "support/AllocationCounter.h"
 
 #include "app/Registration.h"
 #include "foundation/GameConfig.h"
 #include "levelplay/BreakableUnit.h"
+#include "levelplay/Enemy.h"
 #include "levelplay/MapManager.h"
 #include "levelplay/PlayerController.h"
 #include "levelplay/Room.h"
@@ -23,9 +26,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/device/Device.h"
-#include "platform/fx/ParticleSystem.h"
 #include "platform/fx/RigidDemolition.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/BillboardSource.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/GlWindow.h"
@@ -52,6 +55,8 @@ constexpr glm::ivec2 SCREEN{540, 960};
 constexpr int SETTLE_FRAMES = 90;
 // Frames of fighting before the measurement: enemies close in, fragments fly.
 constexpr int FIGHT_FRAMES = 30;
+// Frames drawn before the measurement, long enough for every effect of the fight to have shown.
+constexpr int WARM_FRAMES = 120;
 // Measured frames: about four seconds of the fight.
 constexpr int MEASURED_FRAMES = 240;
 
@@ -180,6 +185,13 @@ void BM_GlFrameOfTheHeaviestShippedRoom(benchmark::State& pState) {
         }
         EnterRoom(engine, *map, choice.Room);
         const int fragments = CrumbleNearby(*map, choice.Room);
+        // Half the room's enemies are kicked away: ragdolls fly and bleed where they land while the
+        // rest fight on.
+        const Room* room = map->AllRooms()[choice.Room].Get();
+        PlayerController* player = GameManager::Instance()->CurPlayer.Get();
+        if (room != nullptr && player != nullptr)
+            for (size_t e = 0; e < room->AllEnemies().size(); e += 2)
+                if (Enemy* enemy = room->AllEnemies()[e].Get()) enemy->Kicked(player->transform());
         engine.StepFrames(FIGHT_FRAMES);
         rk::RenderSystem& render = *rk::RenderSystem::Find();
         const rk::UISystem* ui = rk::UISystem::Find();
@@ -187,9 +199,29 @@ void BM_GlFrameOfTheHeaviestShippedRoom(benchmark::State& pState) {
             render.Build();
             renderer->Render(&render.renderList(), ui != nullptr ? &ui->drawList() : nullptr, SCREEN);
         };
-        // Warm-up: uploads, glyphs and buffer growth happen once.
-        for (int i = 0; i < 3; ++i) {
+        // The hit effects a fight plays: sparks at a kicked enemy several times a second, now and then
+        // the blood of one going down (both shipped effects, spawned as the game spawns them).
+        const auto sparks = rk::Resources::Load<rk::Template>("Prefabs/FX/KickHit");
+        const auto blood = rk::Resources::Load<rk::Template>("Prefabs/FX/BlooddeadEnemy");
+        int frame = 0;
+        auto fight = [&] {
+            if (room != nullptr && !room->AllEnemies().empty()) {
+                const Enemy* target =
+                    room->AllEnemies()[static_cast<size_t>(frame / 12) % room->AllEnemies().size()].Get();
+                const glm::vec3 at =
+                    target != nullptr ? target->transform()->position() : RoomCentre(*map, choice.Room);
+                if (frame % 12 == 0 && sparks != nullptr)
+                    rk::Object::Instantiate(sparks, at + glm::vec3(0.f, 1.f, 0.f), glm::quat(1, 0, 0, 0));
+                if (frame % 60 == 0 && blood != nullptr)
+                    rk::Object::Instantiate(blood, at, glm::quat(1, 0, 0, 0));
+            }
+            ++frame;
             engine.StepFrame();
+        };
+        // Warm-up with the effects already playing: uploads, glyphs, buffer growth and the driver's
+        // shader variants for every state the frame uses happen before the measurement.
+        for (int i = 0; i < WARM_FRAMES; ++i) {
+            fight();
             draw();
         }
         glFinish();
@@ -198,7 +230,7 @@ void BM_GlFrameOfTheHeaviestShippedRoom(benchmark::State& pState) {
         double cpuMs = 0.0, wallMs = 0.0;
         for (auto _ : pState) {
             pState.PauseTiming();
-            engine.StepFrame();
+            fight();
             pState.ResumeTiming();
             const double cpuStart = ThreadCpuMs();
             const auto wallStart = std::chrono::steady_clock::now();
@@ -211,10 +243,12 @@ void BM_GlFrameOfTheHeaviestShippedRoom(benchmark::State& pState) {
             wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart)
                           .count();
             busiest = std::max(busiest, renderer->DrawCalls());
+            int live = 0;
+            for (const rk::BillboardSource* source : render.billboardSources())
+                live += source->billboardCount();
+            particles = std::max(particles, live);
         }
         glFinish();
-        for (const rk::ParticleSystem* system : AllOf<rk::ParticleSystem>())
-            particles += system->particleCount();
         const double frames = static_cast<double>(std::max<int64_t>(pState.iterations(), 1));
         pState.counters["draw_calls"] = busiest;
         pState.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
@@ -225,10 +259,9 @@ void BM_GlFrameOfTheHeaviestShippedRoom(benchmark::State& pState) {
         pState.counters["visible_items"] = render.renderList().drawCallCount();
         pState.counters["renderers"] = static_cast<double>(render.renderers().size());
         pState.counters["fragments"] = fragments;
-        const Room* room = map->AllRooms()[choice.Room].Get();
         pState.counters["room_enemies"] =
             room != nullptr ? static_cast<double>(room->AllEnemies().size()) : 0.0;
-        pState.counters["live_particles"] = particles;
+        pState.counters["peak_particles"] = particles;
     }
     renderer.reset();
     window.reset();
