@@ -195,8 +195,11 @@ void BM_GlFrameOfTheHeaviestShippedRoom(benchmark::State& pState) {
         engine.StepFrames(FIGHT_FRAMES);
         rk::RenderSystem& render = *rk::RenderSystem::Find();
         const rk::UISystem* ui = rk::UISystem::Find();
+        double buildMs = 0.0;
         auto draw = [&] {
+            const double start = ThreadCpuMs();
             render.Build();
+            buildMs += ThreadCpuMs() - start;
             renderer->Render(&render.renderList(), ui != nullptr ? &ui->drawList() : nullptr, SCREEN);
         };
         // The hit effects a fight plays: sparks at a kicked enemy several times a second, now and then
@@ -228,6 +231,7 @@ void BM_GlFrameOfTheHeaviestShippedRoom(benchmark::State& pState) {
         uint64_t allocations = 0;
         int busiest = 0, particles = 0;
         double cpuMs = 0.0, wallMs = 0.0;
+        buildMs = 0.0;
         for (auto _ : pState) {
             pState.PauseTiming();
             fight();
@@ -254,6 +258,7 @@ void BM_GlFrameOfTheHeaviestShippedRoom(benchmark::State& pState) {
         pState.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
         pState.counters["cpu_ms_per_frame"] = cpuMs / frames;
         pState.counters["wall_ms_per_frame"] = wallMs / frames;
+        pState.counters["list_build_ms_per_frame"] = buildMs / frames;
         pState.counters["level"] = choice.Level;
         pState.counters["room"] = static_cast<double>(choice.Room + 1);
         pState.counters["visible_items"] = render.renderList().drawCallCount();

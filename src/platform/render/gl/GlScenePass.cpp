@@ -49,8 +49,12 @@ void main() {
     }
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    // Scaled floors and walls are common, so normals take the inverse transpose.
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // Scaled floors and walls are common, so normals take the inverse transpose. Its direction is the
+    // cofactor matrix's (the fragment shader normalises), signed by the determinant for mirrored objects:
+    // three cross products instead of an inverse per vertex, which a software rasteriser feels.
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
     vUV = aUV;
     vColor = aColor;
     vShadow = uShadowMatrix * world;
