@@ -159,6 +159,8 @@ double ThreadCpuMs() {
 
 void BM_GlFrameOfTheHeaviestShippedRoom(benchmark::State& pState) {
     PrepareContent();
+    // The rooms are weighed on the screen they are drawn on, so each camera sees the same.
+    rk::Device::SetScreenSize(SCREEN);
     const RoomChoice choice = FindHeaviestRoom();
     if (choice.Level == 0) {
         pState.SkipWithError("no shipped level could be booted");
@@ -175,7 +177,6 @@ void BM_GlFrameOfTheHeaviestShippedRoom(benchmark::State& pState) {
         pState.SkipWithError("no OpenGL 3.3 context with SDL's offscreen (EGL) driver");
         return;
     }
-    rk::Device::SetScreenSize(SCREEN);
     {
         rk::Engine engine;
         MapManager* map = Boot(engine, choice.Level);
