@@ -73,6 +73,7 @@ void RegisterFxTypes() {
         .Field("ShapeBoxSize", &ParticleSystem::ShapeBoxSize)
         .Field("SizeOverLifetime", &ParticleSystem::SizeOverLifetime)
         .Field("ColorOverLifetime", &ParticleSystem::ColorOverLifetime)
+        .Field("Material", &ParticleSystem::RenderMaterial)
         .Property("MaxParticles", &ParticleSystem::SetMaxParticles);
 
     registry.Enum<RigidInitialization>("RigidInitialization", {{"ByMethod", RigidInitialization::ByMethod},

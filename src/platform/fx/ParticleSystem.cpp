@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/RenderSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -69,12 +70,22 @@ void ParticleSystem::SetMaxParticles(int pCount) {
     }
 }
 
+ParticleSystem::~ParticleSystem() {
+    // Torn down without its OnDisable (the engine going away): the render list must not keep it.
+    if (mTracked)
+        if (RenderSystem* system = RenderSystem::Find()) system->Untrack(this);
+}
+
 void ParticleSystem::Awake() {
     mParticles.resize(static_cast<size_t>(mMaxParticles));
     mRandom.Seed(Seed != 0 ? Seed : RandomStream::SeedFromRun());
 }
 
 void ParticleSystem::OnEnable() {
+    if (RenderSystem* system = RenderSystem::Get()) {
+        system->Track(this);
+        mTracked = true;
+    }
     if (PlayOnAwake) Play(false);
 }
 
@@ -84,6 +95,9 @@ void ParticleSystem::OnDisable() {
     mEmitting = false;
     mFinishPending = false;
     mCount = 0;
+    if (mTracked)
+        if (RenderSystem* system = RenderSystem::Find()) system->Untrack(this);
+    mTracked = false;
 }
 
 void ParticleSystem::Play(bool pWithChildren) {
@@ -152,6 +166,20 @@ Bounds ParticleSystem::bounds() const {
         hi = glm::max(hi, at + half);
     }
     return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+int ParticleSystem::WriteBillboards(std::span<Billboard> pOut) const {
+    const int count = std::min(mCount, static_cast<int>(pOut.size()));
+    const bool world = SimulationSpace == ParticleSpace::World;
+    const glm::mat4 toWorld = RenderMatrix();
+    for (int i = 0; i < count; ++i) {
+        const Particle& p = mParticles[static_cast<size_t>(i)];
+        Billboard& out = pOut[static_cast<size_t>(i)];
+        out.Position = world ? p.Position : glm::vec3(toWorld * glm::vec4(p.Position, 1.f));
+        out.Size = std::abs(p.Size);
+        out.Tint = p.Tint;
+    }
+    return count;
 }
 
 void ParticleSystem::Update() {

@@ -1,18 +1,22 @@
 #pragma once
 
 // Pooled particle effects (kick sparks, blood, water splash, explosions). The system only simulates:
-// it keeps its live particles in a fixed pool that a renderer reads each frame; nothing here draws.
+// it keeps its live particles in a fixed pool and hands them to the render list as camera-facing
+// squares; nothing here talks to a GPU.
 
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/fx/RandomStream.h"
 #include "platform/physics/Bounds.h"
+#include "platform/render/BillboardSource.h"
+#include "platform/render/Material.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -100,8 +104,11 @@ struct Particle {
 /// An emitter with a fixed pool of particles. Playing, it runs cycles of Duration seconds emitting
 /// RateOverTime particles per second plus its Bursts; a full pool drops new particles instead of
 /// growing. Deactivating its object stops it and clears its particles.
-class ParticleSystem final : public Behaviour {
+class ParticleSystem final : public Behaviour, public BillboardSource {
 public:
+    /// Unlists the system from the render list if it is still listed.
+    ~ParticleSystem() override;
+
     /// Length of one emission cycle in seconds.
     float Duration = 5.f;
     /// True to start a new cycle when one ends; false to stop emitting after one.
@@ -144,6 +151,9 @@ public:
     std::vector<ParticleFloatKey> SizeOverLifetime;
     /// Colour multiplier over life; empty means white throughout.
     std::vector<ParticleColorKey> ColorOverLifetime;
+    /// The material the particles draw with (content: "Material"): its colour, texture and blend
+    /// mode ("Particles/Additive" adds light); null draws Material::DefaultParticle().
+    std::shared_ptr<Material> RenderMaterial;
 
     /// Capacity of the pool; the pool is sized once here, never while playing.
     int maxParticles() const { return mMaxParticles; }
@@ -177,6 +187,17 @@ public:
     /// Advances the system by pDeltaTime seconds (the frame update calls this with its own clock).
     void Simulate(float pDeltaTime);
 
+    /// This component (for the render list's layer test).
+    const Component& billboardOwner() const override { return *this; }
+    /// RenderMaterial, or null for the default.
+    const Material* billboardMaterial() const override { return RenderMaterial.get(); }
+    /// The live particles.
+    int billboardCount() const override { return mCount; }
+    /// bounds().
+    Bounds billboardBounds() const override { return bounds(); }
+    /// The live particles in world space, their current size and colour.
+    int WriteBillboards(std::span<Billboard> pOut) const override;
+
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -204,6 +225,7 @@ private:
     bool mPlaying = false;
     bool mEmitting = false;
     bool mFinishPending = false;
+    bool mTracked = false;
 };
 
 } // namespace rk

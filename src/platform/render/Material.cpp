@@ -81,6 +81,19 @@ std::shared_ptr<Material> Material::Default() {
     return sDefault;
 }
 
+std::shared_ptr<Material> Material::DefaultParticle() {
+    static const std::shared_ptr<Material> sDefault = [] {
+        auto m = std::make_shared<Material>();
+        m->name = "Default-Particle";
+        m->shader = "Particles/Alpha";
+        m->blendMode = BlendMode::Transparent;
+        m->zWrite = false;
+        m->cull = CullMode::Off;
+        return m;
+    }();
+    return sDefault;
+}
+
 std::shared_ptr<Material> Material::FromJson(std::string_view pText, std::string_view pFile,
                                              std::string& pError) {
     const std::string file(pFile);

@@ -125,6 +125,8 @@ public:
 
     /// The shared white Standard material renderers fall back to.
     static std::shared_ptr<Material> Default();
+    /// The shared material particles without one draw with: alpha-blended soft round dots.
+    static std::shared_ptr<Material> DefaultParticle();
     /// Parses a material file's text (pFile names it in errors); null with pError set, naming the
     /// file and field, when it is wrong. Needs RegisterRenderTypes to have run.
     static std::shared_ptr<Material> FromJson(std::string_view pText, std::string_view pFile,

@@ -15,16 +15,20 @@
 
 namespace rk {
 
+class BillboardSource;
 class Renderer;
 class Mesh;
 class Material;
 
-/// One draw call: a sub-mesh of a renderer's mesh with one material.
+/// One draw call: a sub-mesh of a renderer's mesh with one material, or a source's camera-facing
+/// squares (then renderer and mesh are null and billboards is set).
 struct RenderItem {
-    /// The renderer drawn (valid for this frame only).
+    /// The renderer drawn (valid for this frame only), or null for billboards.
     const Renderer* renderer = nullptr;
-    /// Its mesh.
+    /// Its mesh, or null for billboards.
     const Mesh* mesh = nullptr;
+    /// The particle effect drawn (valid for this frame only), or null for a mesh.
+    const BillboardSource* billboards = nullptr;
     /// Which sub-mesh.
     int subMesh = 0;
     /// The material drawing it.

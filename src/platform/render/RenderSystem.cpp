@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/BillboardSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/PostProcessVolume.h"
@@ -88,6 +89,7 @@ RenderSystem::RenderSystem() {
     mList.mItems.reserve(1024);
     mList.mViews.reserve(4);
     mList.mLights.reserve(16);
+    mBillboards.reserve(64);
 }
 
 RenderSystem* RenderSystem::Get() {
@@ -146,6 +148,12 @@ void RenderSystem::Track(PostProcessVolume* pVolume) {
 void RenderSystem::Untrack(PostProcessVolume* pVolume) {
     RemoveKeepingOrder(mVolumes, pVolume);
     RemoveKeepingOrder(mVolumesByPriority, pVolume);
+}
+void RenderSystem::Track(BillboardSource* pSource) {
+    AddOnce(mBillboards, pSource);
+}
+void RenderSystem::Untrack(BillboardSource* pSource) {
+    RemoveKeepingOrder(mBillboards, pSource);
 }
 void RenderSystem::Track(PostProcessLayer* pLayer) {
     AddOnce(mLayers, pLayer);
@@ -241,6 +249,23 @@ void RenderSystem::BuildView(Camera* pCamera) {
                                    material.IsTransparent());
             mList.mItems.push_back(item);
         }
+    }
+    for (const BillboardSource* source : mBillboards) {
+        if (source->billboardCount() <= 0) continue;
+        if (!pCamera->SeesLayer(source->billboardOwner().gameObject()->layer())) continue;
+        const Bounds box = source->billboardBounds();
+        if (!frustum.Intersects(box)) continue;
+        const Material* material = source->billboardMaterial();
+        if (material == nullptr) material = Material::DefaultParticle().get();
+        RenderItem item;
+        item.billboards = source;
+        item.material = material;
+        item.viewDepth = glm::dot(box.center - eye, forward);
+        // Squares always blend with what is behind them, so they sort with the transparent queue
+        // whatever band their material names.
+        item.sortKey =
+            SortKey(std::max(material->EffectiveRenderQueue(), TRANSPARENT_QUEUE), 0, item.viewDepth, true);
+        mList.mItems.push_back(item);
     }
     view.itemCount = static_cast<uint32_t>(mList.mItems.size()) - view.firstItem;
     std::sort(mList.mItems.begin() + view.firstItem, mList.mItems.end(),

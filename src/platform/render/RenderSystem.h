@@ -12,6 +12,7 @@
 
 namespace rk {
 
+class BillboardSource;
 class Camera;
 class Light;
 class PostProcessLayer;
@@ -59,6 +60,13 @@ public:
     /// Unlists a layer.
     void Untrack(PostProcessLayer* pLayer);
 
+    /// Lists an enabled source of camera-facing squares (a particle effect).
+    void Track(BillboardSource* pSource);
+    /// Unlists it.
+    void Untrack(BillboardSource* pSource);
+    /// Every listed billboard source.
+    const std::vector<BillboardSource*>& billboardSources() const { return mBillboards; }
+
     /// Enabled cameras in ascending depth (ties: the order they were enabled).
     const std::vector<Camera*>& cameras();
     /// Enabled lights, in the order they were enabled.
@@ -88,6 +96,7 @@ private:
     std::vector<PostProcessVolume*> mVolumes;
     std::vector<PostProcessVolume*> mVolumesByPriority;
     std::vector<PostProcessLayer*> mLayers;
+    std::vector<BillboardSource*> mBillboards;
     RenderList mList;
 };
 

@@ -3,6 +3,10 @@
 #include "platform/core/Object.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
 
 #include <glm/glm.hpp>
 
@@ -372,6 +376,54 @@ TEST_F(ParticleSystemTest, LoadsFromContentAndRejectsBadFields) {
         EXPECT_NE(errors.front().find(named), std::string::npos) << errors.front();
         EXPECT_NE(errors.front().find("test.json"), std::string::npos) << errors.front();
     }
+}
+
+TEST_F(ParticleSystemTest, LiveParticlesJoinTheRenderListAmongTransparentSurfaces) {
+    GameObject* eye = GameObject::Create("Camera");
+    auto* camera = eye->AddComponent<Camera>();
+    eye->transform()->SetPosition({0.f, 0.f, -10.f});
+    // A glass cube between a near and a far effect: the three draw back to front after the opaque cube.
+    GameObject* solid = Primitives::CreateObject(PrimitiveType::Cube, "Solid");
+    solid->transform()->SetPosition({0.f, -2.f, 0.f});
+    GameObject* glass = Primitives::CreateObject(PrimitiveType::Cube, "Glass");
+    auto material = std::make_shared<Material>();
+    material->blendMode = BlendMode::Transparent;
+    glass->GetComponent<Renderer>()->SetSharedMaterial(material);
+    ParticleSystem* near = MakeSystem("Near");
+    near->transform()->SetPosition({0.f, 0.f, -3.f});
+    near->SimulationSpace = ParticleSpace::World;
+    ParticleSystem* far = MakeSystem("Far");
+    far->transform()->SetPosition({0.f, 0.f, 3.f});
+    far->SimulationSpace = ParticleSpace::World;
+    MakeSystem("Empty");
+    near->Emit(5);
+    far->Emit(5);
+    Frames(1);
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const RenderItem& item : RenderSystem::Find()->renderList().items())
+            out.push_back(item.renderer != nullptr ? item.renderer->gameObject()->name()
+                                                   : item.billboards->billboardOwner().gameObject()->name());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Solid", "Far", "Glass", "Near"}))
+        << "an effect without particles is not listed";
+    const RenderItem& farItem = RenderSystem::Find()->renderList().items()[1];
+    EXPECT_EQ(farItem.material, Material::DefaultParticle().get()) << "no material: the default one";
+    EXPECT_EQ(farItem.billboards, far);
+
+    // Out of the camera's layers, behind the camera, or inactive: not listed.
+    far->gameObject()->SetLayer(5);
+    camera->cullingMask = ~(1 << 5);
+    near->transform()->SetPosition({0.f, 0.f, -20.f});
+    near->Clear();
+    near->Emit(5);
+    Frames(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Solid", "Glass"}));
+    camera->cullingMask = -1;
+    far->gameObject()->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Solid", "Glass"}));
 }
 
 } // namespace

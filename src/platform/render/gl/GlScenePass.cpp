@@ -49,8 +49,12 @@ void main() {
     }
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    // Scaled floors and walls are common, so normals take the inverse transpose.
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // Scaled floors and walls are common, so normals take the inverse transpose. Its direction is the
+    // cofactor matrix's (the fragment shader normalises), signed by the determinant for mirrored objects:
+    // three cross products instead of an inverse per vertex, which a software rasteriser feels.
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
     vUV = aUV;
     vColor = aColor;
     vShadow = uShadowMatrix * world;
@@ -182,7 +186,17 @@ GLenum OpOf(MaterialStencilOp pOp) {
 }
 
 bool Instanceable(const RenderItem& pItem) {
-    return pItem.bonePalette == nullptr;
+    return pItem.bonePalette == nullptr && pItem.billboards == nullptr;
+}
+
+/// Items drawn in the back-to-front pass: transparent materials and every particle effect.
+bool DrawsBlended(const RenderItem& pItem) {
+    return pItem.billboards != nullptr || pItem.material->IsTransparent();
+}
+
+/// Particle effects that may share one draw: adjacent in the list with the same material.
+bool SameSquares(const RenderItem& pA, const RenderItem& pB) {
+    return pA.billboards != nullptr && pB.billboards != nullptr && pA.material == pB.material;
 }
 
 /// Items that may share one instanced draw: same mesh range, same material, neither skinned.
@@ -205,7 +219,7 @@ GlScenePass::~GlScenePass() {
 
 bool GlScenePass::Init() {
     if (!mLit.Build("lit", LIT_VERTEX, LIT_FRAGMENT) ||
-        !mDepth.Build("shadow depth", DEPTH_VERTEX, DEPTH_FRAGMENT))
+        !mDepth.Build("shadow depth", DEPTH_VERTEX, DEPTH_FRAGMENT) || !mParticles.Init())
         return false;
     const GlShader& s = mLit;
     mU = {s.Uniform("uViewProjection"),
@@ -257,13 +271,14 @@ bool GlScenePass::Init() {
     }
     mSorted.reserve(1024);
     mInstances.reserve(1024);
+    mSquareCounts.reserve(1024);
     return true;
 }
 
 void GlScenePass::GatherRuns(const RenderItem* pBegin, const RenderItem* pEnd, bool pOpaque) {
     mSorted.clear();
     for (const RenderItem* it = pBegin; it != pEnd; ++it)
-        if (it->material->IsTransparent() != pOpaque) mSorted.push_back(it);
+        if (DrawsBlended(*it) != pOpaque) mSorted.push_back(it);
     // Opaque surfaces need no order but their queue's, so equal mesh + material pairs are brought
     // together and drawn instanced; transparent ones keep the list's back-to-front order.
     if (pOpaque)
@@ -341,6 +356,8 @@ void GlScenePass::PrepareShadows(const RenderList& pList) {
     bool any = false;
     glm::vec3 lo(0.f), hi(0.f);
     for (const RenderItem* it = pList.begin(view); it != pList.end(view); ++it) {
+        // Particles cast no shadows, so they do not widen the caster's box.
+        if (it->renderer == nullptr) continue;
         const Bounds box = it->renderer->bounds();
         if (!any) {
             lo = box.min();
@@ -437,8 +454,15 @@ void GlScenePass::SetLights(const RenderList& pList) {
     }
 }
 
-void GlScenePass::ApplyMaterial(const Material& pMaterial, GlTextureCache& pTextures) {
-    switch (pMaterial.blendMode) {
+void GlScenePass::ApplyState(const Material& pMaterial, bool pBillboards) {
+    BlendMode blend = pMaterial.blendMode;
+    if (pBillboards)
+        // A particle material asks for adding light by its blend mode or by the additive shader's name;
+        // anything else blends by alpha, as the transparent queue it sorts in expects.
+        blend = blend == BlendMode::Additive || pMaterial.shader == "Particles/Additive"
+                    ? BlendMode::Additive
+                    : BlendMode::Transparent;
+    switch (blend) {
     case BlendMode::Opaque:
     case BlendMode::Cutout:
         glDisable(GL_BLEND);
@@ -453,7 +477,7 @@ void GlScenePass::ApplyMaterial(const Material& pMaterial, GlTextureCache& pText
         break;
     }
     glDepthMask(pMaterial.zWrite ? GL_TRUE : GL_FALSE);
-    if (pMaterial.cull == CullMode::Off) {
+    if (pBillboards || pMaterial.cull == CullMode::Off) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
@@ -468,6 +492,10 @@ void GlScenePass::ApplyMaterial(const Material& pMaterial, GlTextureCache& pText
     } else {
         glDisable(GL_STENCIL_TEST);
     }
+}
+
+void GlScenePass::ApplyMaterial(const Material& pMaterial, GlTextureCache& pTextures) {
+    ApplyState(pMaterial, false);
     const Color& c = pMaterial.color;
     glUniform4f(mU.Color, c.r, c.g, c.b, c.a);
     glUniform4f(mU.UvTransform, pMaterial.mainTextureScale.x, pMaterial.mainTextureScale.y,
@@ -524,9 +552,26 @@ void GlScenePass::DrawView(const RenderList& pList, const CameraView& pView, glm
     SetLights(pList);
     for (const bool opaque : {true, false}) {
         GatherRuns(pList.begin(pView), pList.end(pView), opaque);
+        if (!opaque) mParticles.Gather(mSorted.data(), mSorted.size(), mSquareCounts);
         const Material* applied = nullptr;
+        uint32_t square = 0;
         for (size_t i = 0; i < mSorted.size();) {
             size_t end = i + 1;
+            if (mSorted[i]->billboards != nullptr) {
+                uint32_t count = mSquareCounts[i];
+                while (end < mSorted.size() && SameSquares(*mSorted[i], *mSorted[end]))
+                    count += mSquareCounts[end++];
+                ApplyState(*mSorted[i]->material, true);
+                mParticles.Draw(square, count, *mSorted[i]->material, pView.worldToCamera, viewProjection,
+                                pTextures);
+                if (count > 0) ++mDrawCalls;
+                square += count;
+                // The particle program is bound now; the next mesh binds the lit one and its material.
+                applied = nullptr;
+                i = end;
+                continue;
+            }
+            if (applied == nullptr) glUseProgram(mLit.id());
             while (end < mSorted.size() && SameBatch(*mSorted[i], *mSorted[end]))
                 ++end;
             const RenderItem& item = *mSorted[i];

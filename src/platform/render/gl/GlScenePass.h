@@ -1,10 +1,11 @@
 #pragma once
 
 // The 3D pass: every camera view of the render list, lit opaque items first (same mesh and material
-// drawn instanced), then the transparent queue back to front, with a directional shadow map rendered
-// before the first view.
+// drawn instanced), then the transparent queue back to front (particle effects among it, as camera-facing
+// squares), with a directional shadow map rendered before the first view.
 
 #include "platform/render/gl/GlMeshCache.h"
+#include "platform/render/gl/GlParticlePass.h"
 #include "platform/render/gl/GlShader.h"
 
 #include <glm/mat4x4.hpp>
@@ -59,12 +60,16 @@ public:
 private:
     void SetLights(const RenderList& pList);
     void ApplyMaterial(const Material& pMaterial, GlTextureCache& pTextures);
+    /// Blending, depth writes, culling and stencil of a material; squares always blend and skip culling.
+    void ApplyState(const Material& pMaterial, bool pBillboards);
     void DrawRun(const RenderItem* const* pItems, uint32_t pCount, bool pShadowPass);
     void GatherRuns(const RenderItem* pBegin, const RenderItem* pEnd, bool pOpaque);
 
     GlShader mLit;
     GlShader mDepth;
     GlMeshCache mMeshes;
+    GlParticlePass mParticles;
+    std::vector<uint32_t> mSquareCounts;
     uint32_t mInstanceBuffer = 0;
     size_t mInstanceCapacity = 0;
     uint32_t mShadowFramebuffer = 0;

@@ -17,6 +17,9 @@ constexpr const char* DEFAULT_PRIMARY = "/usr/share/fonts/truetype/dejavu/DejaVu
 constexpr const char* DEFAULT_FALLBACK = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 // Empty pixels around each glyph so bilinear sampling never reads a neighbour.
 constexpr int PADDING = 1;
+// Room for the glyph table's buckets and a few thousand entries (an atlas holds about that many glyphs
+// of UI sizes); beyond it the table takes heap memory as usual.
+constexpr size_t GLYPH_ARENA_BYTES = 256 * 1024;
 
 FT_Face OpenFace(FT_Library pLibrary, const std::string& pPath) {
     FT_Face face = nullptr;
@@ -30,7 +33,9 @@ uint64_t KeyOf(char32_t pCharacter, int pPixelSize) {
 
 } // namespace
 
-GlyphAtlas::GlyphAtlas() : mPixels(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE, 0) {
+GlyphAtlas::GlyphAtlas()
+    : mArenaBytes(GLYPH_ARENA_BYTES), mArena(mArenaBytes.data(), mArenaBytes.size()), mGlyphs(&mArena),
+      mPixels(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE, 0) {
     mGlyphs.reserve(1024);
 }
 

@@ -6,7 +6,9 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,7 +72,11 @@ private:
     void* mLibrary = nullptr;
     void* mPrimary = nullptr;
     void* mFallback = nullptr;
-    std::unordered_map<uint64_t, Glyph> mGlyphs;
+    // Glyph entries live in an arena reserved with the atlas: a text whose size is animated meets new
+    // pixel sizes in the middle of play, and those glyphs then take no heap allocation of their own.
+    std::vector<std::byte> mArenaBytes;
+    std::pmr::monotonic_buffer_resource mArena;
+    std::pmr::unordered_map<uint64_t, Glyph> mGlyphs;
     std::vector<uint8_t> mPixels;
     // Shelf packing: glyphs fill rows left to right; a row is as tall as its tallest glyph.
     int mShelfX = 0;

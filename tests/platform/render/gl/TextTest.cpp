@@ -1,4 +1,5 @@
 #include "GlFixture.h"
+#include "support/AllocationCounter.h"
 
 #include "platform/render/gl/TextLayout.h"
 #include "platform/ui/Text.h"
@@ -57,6 +58,19 @@ TEST_F(TextTest, EveryLanguageDrawsRealGlyphs) {
         EXPECT_LT(lit, total / 2) << SAMPLES[i].Language << " drew too much";
         y -= 400.f;
     }
+}
+
+TEST_F(TextTest, GlyphsOfNewSizesMidGameTakeNoHeapAllocation) {
+    // A punch-scaled counter meets a new pixel size every frame of its tween.
+    rk::GlyphAtlas& atlas = sRenderer->ui().atlas();
+    ASSERT_TRUE(atlas.IsLoaded());
+    const size_t before = atlas.GlyphCount();
+    const rk::test::AllocationScope scope;
+    for (int size = 150; size < 190; ++size)
+        for (const char32_t c : {U'1', U'2', U'x'})
+            ASSERT_NE(atlas.Find(c, size), nullptr);
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(atlas.GlyphCount(), before + 120) << "each size and character rendered once";
 }
 
 TEST_F(TextTest, LongTextWrapsAtTheRectangle) {
