@@ -3,8 +3,8 @@
 # against the SDK simulator in a random fault mode per run, SIGKILLs the game every KILL_EVERY levels
 # and restarts it on the same data folder. Fails on a softlock, an error in the log, a run that hangs
 # or exits by itself, or lost progress: the level and unlocked roles a restart reports must equal
-# what the killed run had reached. Each run's log and bot lines stay in the scratch folder (runN.log,
-# runN.out).
+# what the killed run had reached. Each run's log, bot lines, recording, command line and the data it
+# started from stay in the scratch folder (runN.log, runN.out, runN.rec, runN.cmd, runN.data).
 #   soak.sh <roomkick> <content> <scratch folder> <SDK simulator jar> [LEVELS=6] [KILL_EVERY=3] [SEED=1]
 set -u
 if [ $# -lt 4 ]; then
@@ -22,7 +22,13 @@ mkfifo "$fifo" || exit 2
 
 fail() {
     echo "soak: FAILED: $*"
-    [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
+    if [ -n "${pid:-}" ]; then
+        # A run that ended its level (a softlock) finishes by itself and closes its recording.
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null
+        echo "soak: run $run again: its starting data $work/run$run.data, command line $work/run$run.cmd," \
+             "recording $work/run$run.rec"
+    fi
     exit 1
 }
 
@@ -38,9 +44,12 @@ while :; do
     n=$((levels - played < every ? levels - played : every))
     fault=${faults[RANDOM % ${#faults[@]}]}
     args=(--headless --content "$content" --data-dir "$data" --autoplay $((n + 1)) --policy random
-          --seed $((seed * 1000 + run)) --sdk-classpath "$jar" --log-level info)
+          --seed $((seed * 1000 + run)) --sdk-classpath "$jar" --log-level info --record "$work/run$run.rec")
     [ "$fault" != none ] && args+=(--sdk-fault "$fault")
     err=$work/run$run.log
+    # The stored progress the run starts from, so a failing run can be played again from there.
+    [ -d "$data" ] && cp -r "$data" "$work/run$run.data"
+    printf '%q ' "$game" "${args[@]}" >"$work/run$run.cmd"
     "$game" "${args[@]}" >"$fifo" 2>"$err" &
     pid=$!
     exec 3<"$fifo"
