@@ -103,9 +103,12 @@ while :; do
         grep -E "$sanitizerReport" "$err" | head -5
         fail "run $run (fault $fault): sanitizer findings: $(grep -cE "$sanitizerReport" "$err"); its log: $err"
     fi
-    if grep -q '\[error\]' "$err"; then
-        errors=$((errors + $(grep -c '\[error\]' "$err")))
-        grep '\[error\]' "$err" | head -5
+    # The one error a fault asks for is the game reporting it: an SDK that never answers its init.
+    expected='^$'
+    [ "$fault" = init-silent ] && expected='\[error\].*SDK init failed: no init answer within'
+    if grep '\[error\]' "$err" | grep -qvE "$expected"; then
+        errors=$((errors + $(grep '\[error\]' "$err" | grep -cvE "$expected")))
+        grep '\[error\]' "$err" | grep -vE "$expected" | head -5
         fail "run $run (fault $fault) logged errors; its log: $err"
     fi
     [ "$n" = 0 ] && break
