@@ -120,6 +120,36 @@ int CountEntered(const MapManager* pMap) {
     return entered;
 }
 
+// Where the player and the living enemies stand when a level softlocks: what a bug report needs first
+// (an enemy out of reach, a player stuck, a screen that never opened).
+void PrintSoftlockState(const MapManager* pMap) {
+    std::string state;
+    GameManager* game = GameManager::Instance();
+    if (const PlayerController* player = game != nullptr ? game->CurPlayer.Get() : nullptr) {
+        const glm::vec3 at = player->transform()->position();
+        state += fmt::format(" player=({:.2f},{:.2f},{:.2f}) alive={} hp={}", at.x, at.y, at.z,
+                             player->IsAlive() ? "yes" : "no", player->PlayerHP);
+    }
+    state += fmt::format(" lose={} win={}", OpenPanel<PanelLose>() != nullptr ? "open" : "closed",
+                         OpenPanel<PanelWin>() != nullptr ? "open" : "closed");
+    if (pMap != nullptr) {
+        int index = 0;
+        for (const auto& room : pMap->AllRooms()) {
+            ++index;
+            const Room* r = room.Get();
+            if (r == nullptr || r->IsCleared()) continue;
+            state += fmt::format(" room{}{}:", index, r == pMap->CurrentRoom() ? "(current)" : "");
+            for (const auto& enemy : r->AllEnemies())
+                if (const Enemy* e = enemy.Get(); e != nullptr && e->EnemyHP > 0) {
+                    const glm::vec3 at = e->transform()->position();
+                    state += fmt::format(" {}({:.2f},{:.2f},{:.2f}) hp={} {}", e->gameObject()->name(), at.x,
+                                         at.y, at.z, e->EnemyHP, e->CurrentState().Name());
+                }
+        }
+    }
+    std::printf("autoplay: softlock state:%s\n", state.c_str());
+}
+
 } // namespace
 
 bool ParseAutoplayPolicy(const std::string& pText, AutoplayPolicy& pPolicy) {
@@ -606,6 +636,7 @@ void Autoplay::AfterFrame() {
         return;
     }
     if (GameSeconds() - mLastProgress > SOFTLOCK_SECONDS) {
+        PrintSoftlockState(mMap.Get());
         mSoftlocked = true;
         EndLevel("softlock");
         mFinished = true;

@@ -3,10 +3,12 @@
 #include "foundation/AudioManager.h"
 #include "foundation/CDTimer.h"
 #include "foundation/ResourceManager.h"
+#include "levelplay/Door.h"
 #include "levelplay/EnemyStateAttack.h"
 #include "levelplay/EnemyStateHit.h"
 #include "levelplay/EnemyStateWait.h"
 #include "levelplay/EnemyStateWalk.h"
+#include "levelplay/HitMapDetector.h"
 #include "levelplay/PlayerController.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Template.h"
@@ -16,6 +18,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
@@ -36,6 +39,38 @@ constexpr float HOP_DURATION = 0.5f;
 constexpr float DETECTOR_DELAY = 0.2f;
 const glm::quat NO_ROTATION(1.f, 0.f, 0.f, 0.f);
 const rk::Color GREY{0.5f, 0.5f, 0.5f, 1.f};
+
+// The hop's path is probed at this height above the enemy's feet: above the floor, below the walls' tops.
+constexpr float HOP_PROBE_HEIGHT = 0.5f;
+// Props on the doors' layer the probe looks past, at most, in search of a door behind them.
+constexpr int HOP_PROBE_PASSES = 4;
+constexpr int HOP_MAP_LAYERS = (1 << HitMapDetector::MAP_LAYER_A) | (1 << HitMapDetector::MAP_LAYER_B);
+
+// How far a hop along pFlat from pFrom may go: its full length unless a wall or a door stands in the
+// way, then up to the body's radius short of it. A hop through a wall would leave the enemy off the
+// map, alive and out of reach, and its room could never be cleared.
+float HopLength(const glm::vec3& pFrom, const glm::vec3& pFlat, float pRadius) {
+    const float probe = HOP_DISTANCE + pRadius;
+    float length = HOP_DISTANCE;
+    glm::vec3 origin = pFrom + glm::vec3(0.f, HOP_PROBE_HEIGHT, 0.f);
+    rk::RaycastHit hit;
+    if (rk::Physics::Raycast(origin, pFlat, hit, probe, HOP_MAP_LAYERS, rk::QueryTriggerInteraction::Ignore))
+        length = std::min(length, hit.distance - pRadius);
+    // Doors share the default layer with props: the nearest door on the way counts, the rest is passed.
+    float travelled = 0.f;
+    for (int pass = 0; pass < HOP_PROBE_PASSES && travelled < probe; ++pass) {
+        if (!rk::Physics::Raycast(origin, pFlat, hit, probe - travelled, 1 << Enemy::DEFAULT_LAYER,
+                                  rk::QueryTriggerInteraction::Ignore))
+            break;
+        if (hit.collider->gameObject()->GetComponent<Door>() != nullptr) {
+            length = std::min(length, travelled + hit.distance - pRadius);
+            break;
+        }
+        travelled += hit.distance + 0.01f;
+        origin = hit.point + pFlat * 0.01f;
+    }
+    return std::max(0.f, length);
+}
 
 // Direction with its height replaced, normalised; pFallback when nothing of it is left.
 glm::vec3 Flattened(glm::vec3 pDirection, float pHeight, const glm::vec3& pFallback) {
@@ -224,7 +259,9 @@ void Enemy::KickedWithDir(glm::vec3 pDirection) {
     }
     const glm::vec3 flat = Flattened(pDirection, 0.f, -mTrans->forward());
     mFSM->ChangeState<EnemyStateHit>();
-    rk::Tweens::Jump(mTrans, mTrans->position() + flat * HOP_DISTANCE, HOP_POWER, 1, HOP_DURATION);
+    const float radius = mAgent != nullptr ? mAgent->Radius : 0.f;
+    const glm::vec3 from = mTrans->position();
+    rk::Tweens::Jump(mTrans, from + flat * HopLength(from, flat, radius), HOP_POWER, 1, HOP_DURATION);
 }
 
 void Enemy::OnCollisionEnter(const rk::Collision& pCollision) {

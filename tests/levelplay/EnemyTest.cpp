@@ -67,6 +67,47 @@ TEST_F(EnemyTest, KicksCostOneHitPointEach) {
     EXPECT_TRUE(enemy->HAttrList()->front()->IsActive);
 }
 
+// A hop stops a body's radius short of a wall or a door in its way, so a kicked enemy never lands
+// off the map, alive and out of reach; a prop on the door's layer is flown over.
+TEST_F(EnemyTest, HopStopsShortOfWallsAndDoors) {
+    struct Case {
+        const char* Name;
+        int Layer;        // of a static block whose near face is 2 m ahead; -1: none
+        bool Door;        // a door 2 m ahead
+        bool CrateBefore; // a crate 1 m ahead
+        float Landing;    // expected distance hopped
+    };
+    constexpr float RADIUS = 0.35f; // the Heavy's agent
+    const Case cases[] = {
+        {"open floor", -1, false, false, 3.5f},
+        {"wall", 10, false, false, 2.f - RADIUS},
+        {"map block", 9, false, false, 2.f - RADIUS},
+        {"door", -1, true, false, 2.f - RADIUS},
+        {"door behind a crate", -1, true, true, 2.f - RADIUS},
+        {"crate only", -1, false, true, 3.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart();
+        Enemy* enemy = SpawnEnemy({0, 0, 0}, "Prefabs/Enemies/Heavy");
+        ASSERT_NE(enemy, nullptr);
+        ASSERT_NEAR(enemy->Agent()->Radius, RADIUS, 1e-6f);
+        if (c.Layer >= 0) MakeBox("Wall", {0, 1, 2.5f}, {12, 2, 1}, c.Layer, false);
+        if (c.Door) {
+            ASSERT_NE(Spawn("Prefabs/Props/Door", {0, 0, 2.1f}), nullptr);
+        }
+        if (c.CrateBefore) {
+            ASSERT_NE(Spawn("Prefabs/Props/Crate", {0, 0.3f, 1.f}), nullptr);
+        }
+        mEngine->StepFrame();
+        enemy->Kicked(Kicker(enemy));
+        RunGame(0.6f);
+        EXPECT_EQ(enemy->EnemyHP, 2);
+        EXPECT_NEAR(enemy->transform()->position().z, c.Landing, 0.06f);
+        EXPECT_NEAR(enemy->transform()->position().x, 0.f, 0.05f);
+    }
+}
+
 // A dropped equipment piece leaves the body and collides again, so it lands instead of falling
 // through the floor.
 TEST_F(EnemyTest, DroppedEquipmentLandsOnTheFloor) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Randomized soak through the autoplay bot: plays LEVELS levels with the random lose-screen policy
 # against the SDK simulator in a random fault mode per run, SIGKILLs the game every KILL_EVERY levels
-# and restarts it on the same data folder. Fails on a softlock, an error in the log, a run that hangs
-# or exits by itself, or lost progress: the level and unlocked roles a restart reports must equal
-# what the killed run had reached. Each run's log and bot lines stay in the scratch folder (runN.log,
-# runN.out).
+# and restarts it on the same data folder. Fails on a softlock, an error or a sanitizer report in the
+# log, a run that hangs or exits by itself, or lost progress: the level and unlocked roles a restart
+# reports must equal what the killed run had reached. Each run's log, bot lines, recording, command
+# line and the data it started from stay in the scratch folder (runN.log, runN.out, runN.rec,
+# runN.cmd, runN.data).
 #   soak.sh <roomkick> <content> <scratch folder> <SDK simulator jar> [LEVELS=6] [KILL_EVERY=3] [SEED=1]
 set -u
 if [ $# -lt 4 ]; then
@@ -22,11 +23,21 @@ mkfifo "$fifo" || exit 2
 
 fail() {
     echo "soak: FAILED: $*"
-    [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
+    if [ -n "${pid:-}" ]; then
+        # A run that ended its level (a softlock) finishes by itself and closes its recording.
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null
+        local from="$work/run$run.data"
+        [ -d "$from" ] || from="none (a first start)"
+        echo "soak: run $run again: its starting data $from, command line $work/run$run.cmd," \
+             "recording $work/run$run.rec"
+    fi
     exit 1
 }
 
 played=0 run=0 won=0 lost=0 taken=0 errors=0
+sanitizerReport='runtime error:|ERROR: [A-Za-z]+Sanitizer|WARNING: [A-Za-z]+Sanitizer'
+
 expectLevel="" expectRoles=""
 start=$SECONDS
 # Roles as a sorted comma list, so the stored order does not matter.
@@ -38,9 +49,12 @@ while :; do
     n=$((levels - played < every ? levels - played : every))
     fault=${faults[RANDOM % ${#faults[@]}]}
     args=(--headless --content "$content" --data-dir "$data" --autoplay $((n + 1)) --policy random
-          --seed $((seed * 1000 + run)) --sdk-classpath "$jar" --log-level info)
+          --seed $((seed * 1000 + run)) --sdk-classpath "$jar" --log-level info --record "$work/run$run.rec")
     [ "$fault" != none ] && args+=(--sdk-fault "$fault")
     err=$work/run$run.log
+    # The stored progress the run starts from, so a failing run can be played again from there.
+    [ -d "$data" ] && cp -r "$data" "$work/run$run.data"
+    printf '%q ' "$game" "${args[@]}" >"$work/run$run.cmd"
     "$game" "${args[@]}" >"$fifo" 2>"$err" &
     pid=$!
     exec 3<"$fifo"
@@ -48,6 +62,7 @@ while :; do
     while [ "$seen" -lt "$n" ] || [ "$started" = 0 ]; do
         if ! IFS= read -r -t 300 -u 3 line; then
             exec 3<&-
+            grep -E "$sanitizerReport" "$err" | head -5
             fail "run $run (fault $fault) ended or hung after $seen of $n levels; its log: $err"
         fi
         [[ $line == autoplay:* ]] && printf '%s\n' "$line" >>"$work/run$run.out"
@@ -83,9 +98,17 @@ while :; do
     wait "$pid" 2>/dev/null
     exec 3<&-
     pid=""
-    if grep -q '\[error\]' "$err"; then
-        errors=$((errors + $(grep -c '\[error\]' "$err")))
-        grep '\[error\]' "$err" | head -5
+    # A sanitizer build's reports: undefined behaviour is reported and the run goes on.
+    if grep -qE "$sanitizerReport" "$err"; then
+        grep -E "$sanitizerReport" "$err" | head -5
+        fail "run $run (fault $fault): sanitizer findings: $(grep -cE "$sanitizerReport" "$err"); its log: $err"
+    fi
+    # The one error a fault asks for is the game reporting it: an SDK that never answers its init.
+    expected='^$'
+    [ "$fault" = init-silent ] && expected='\[error\].*SDK init failed: no init answer within'
+    if grep '\[error\]' "$err" | grep -qvE "$expected"; then
+        errors=$((errors + $(grep '\[error\]' "$err" | grep -cvE "$expected")))
+        grep '\[error\]' "$err" | grep -vE "$expected" | head -5
         fail "run $run (fault $fault) logged errors; its log: $err"
     fi
     [ "$n" = 0 ] && break
@@ -94,4 +117,4 @@ while :; do
 done
 
 echo "soak: passed: levels=$played runs=$run kills=$((run - 1)) won=$won lost=$lost roles-taken=$taken softlocks=0" \
-     "errors=$errors lost-progress=0 wall=$((SECONDS - start)) s"
+     "errors=$errors sanitizer-findings=0 lost-progress=0 wall=$((SECONDS - start)) s"

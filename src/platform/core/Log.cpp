@@ -20,8 +20,9 @@ struct LogState {
 };
 
 LogState& State() {
-    static LogState sState;
-    return sState;
+    // Never destroyed: threads the engine does not own (an SDK's) may log while the process exits.
+    static auto* sState = new LogState();
+    return *sState;
 }
 
 const char* Prefix(LogLevel pLevel) {

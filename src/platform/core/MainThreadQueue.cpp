@@ -7,8 +7,9 @@
 namespace rk {
 
 MainThreadQueue& MainThreadQueue::Instance() {
-    static MainThreadQueue sQueue;
-    return sQueue;
+    // Never destroyed: threads the engine does not own (an SDK's) may post while the process exits.
+    static auto* sQueue = new MainThreadQueue();
+    return *sQueue;
 }
 
 void MainThreadQueue::Post(std::function<void()> pAction) {
