@@ -7,6 +7,13 @@ target_compile_definitions(rk_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_E
 if(RK_WERROR)
   target_compile_options(rk_options INTERFACE -Werror)
 endif()
+# GCC 12's optimiser reports overlapping or overflowing copies inside std::string's own
+# concatenation ("x" + std::to_string(i)) that cannot happen; the release build would otherwise
+# drown real warnings in them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(rk_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-stringop-overflow>)
+endif()
 if(RK_FUZZ)
   # Coverage for libFuzzer in every library; only the fuzz targets link the fuzzer's main.
   target_compile_options(rk_options INTERFACE -fsanitize=fuzzer-no-link)
