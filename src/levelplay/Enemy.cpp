@@ -7,6 +7,7 @@
 #include "levelplay/EnemyStateHit.h"
 #include "levelplay/EnemyStateWait.h"
 #include "levelplay/EnemyStateWalk.h"
+#include "levelplay/HitMapDetector.h"
 #include "levelplay/PlayerController.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Template.h"
@@ -16,6 +17,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
@@ -33,6 +35,9 @@ constexpr const char* WATER_FX_PATH = "Prefabs/FX/WaterSplash";
 constexpr float HOP_DISTANCE = 3.5f;
 constexpr float HOP_POWER = 2.f;
 constexpr float HOP_DURATION = 0.5f;
+// A hop stops this far short of a map wall in its way (about a body's width), at this height.
+constexpr float HOP_WALL_CLEARANCE = 0.6f;
+constexpr float HOP_RAY_HEIGHT = 0.5f;
 constexpr float DETECTOR_DELAY = 0.2f;
 const glm::quat NO_ROTATION(1.f, 0.f, 0.f, 0.f);
 const rk::Color GREY{0.5f, 0.5f, 0.5f, 1.f};
@@ -224,7 +229,15 @@ void Enemy::KickedWithDir(glm::vec3 pDirection) {
     }
     const glm::vec3 flat = Flattened(pDirection, 0.f, -mTrans->forward());
     mFSM->ChangeState<EnemyStateHit>();
-    rk::Tweens::Jump(mTrans, mTrans->position() + flat * HOP_DISTANCE, HOP_POWER, 1, HOP_DURATION);
+    // The hop is a tween, blind to colliders: cut short at a wall, so an enemy kicked near one stays in
+    // its room instead of landing outside the map where nobody can reach it.
+    float distance = HOP_DISTANCE;
+    rk::RaycastHit hit;
+    if (rk::Physics::Raycast(mTrans->position() + glm::vec3(0.f, HOP_RAY_HEIGHT, 0.f), flat, hit,
+                             HOP_DISTANCE + HOP_WALL_CLEARANCE, 1 << HitMapDetector::MAP_LAYER_B,
+                             rk::QueryTriggerInteraction::Ignore))
+        distance = std::max(0.f, hit.distance - HOP_WALL_CLEARANCE);
+    rk::Tweens::Jump(mTrans, mTrans->position() + flat * distance, HOP_POWER, 1, HOP_DURATION);
 }
 
 void Enemy::OnCollisionEnter(const rk::Collision& pCollision) {

@@ -67,6 +67,38 @@ TEST_F(EnemyTest, KicksCostOneHitPointEach) {
     EXPECT_TRUE(enemy->HAttrList()->front()->IsActive);
 }
 
+// A hop never carries a kicked enemy through a map wall: it stops short of one in its way, whatever
+// else stands there (a wall of another layer, a trigger) it passes.
+TEST_F(EnemyTest, AHopStopsShortOfAMapWall) {
+    struct Case {
+        const char* Name;
+        float WallFace; // z of the wall's near face, the enemy starting at 0
+        int Layer;
+        bool Trigger;
+        float MinHop, MaxHop;
+    };
+    const Case cases[] = {
+        {"map wall 1.5 m ahead", 1.5f, HitMapDetector::MAP_LAYER_B, false, 0.5f, 1.0f},
+        {"map wall touching", 0.3f, HitMapDetector::MAP_LAYER_B, false, 0.f, 0.05f},
+        {"map wall beyond the hop", 6.f, HitMapDetector::MAP_LAYER_B, false, 3.45f, 3.55f},
+        {"trigger volume", 1.5f, HitMapDetector::MAP_LAYER_B, true, 3.45f, 3.55f},
+        {"enemy-layer box", 1.5f, Enemy::ENEMY_LAYER, false, 3.45f, 3.55f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart();
+        MakeBox("Wall", {0, 1, c.WallFace + 0.5f}, {8, 2, 1}, c.Layer, c.Trigger);
+        Enemy* enemy = SpawnEnemy({0, 0, 0}, "Prefabs/Enemies/Heavy");
+        mEngine->StepFrame();
+        enemy->Kicked(Kicker(enemy));
+        RunGame(0.6f);
+        const glm::vec3 moved = enemy->transform()->position();
+        EXPECT_GE(moved.z, c.MinHop);
+        EXPECT_LE(moved.z, c.MaxHop);
+        EXPECT_NEAR(moved.x, 0.f, 0.05f);
+    }
+}
+
 // A dropped equipment piece leaves the body and collides again, so it lands instead of falling
 // through the floor.
 TEST_F(EnemyTest, DroppedEquipmentLandsOnTheFloor) {
