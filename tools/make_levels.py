@@ -102,7 +102,7 @@ LEVELS = {
         dict(enemies=[(G, -1.5, 5), (G, 1.5, 5), (G, 0, 7)], props=[("C", 3, 3), ("W", -3.5, 6)], hint=True),
         dict(enemies=[(H, 0, 6), (G, -2.5, 5), (G, 2.5, 5)], props=[("B", -1, 3), ("P", 4, 8)], water=True,
              rotate=True),
-        dict(enemies=[(H, -2, 6), (H, 2, 6), (G, 0, 8)], props=[("B", 1, 3), ("B", -2, 4), ("S", -3.5, 10)],
+        dict(enemies=[(H, -2, 6), (H, 2, 6), (G, 0, 8)], props=[("B", 1, 3), ("C", -2, 4), ("S", -3.5, 10)],
              dead=True, waker=[2]),
         dict(enemies=[(G, -2.5, 5), (G, 2.5, 5), (H, -1, 8), (H, 1.5, 8)], props=[("B", 0, 3), ("W", 4, 10),
                                                                              ("C", -3, 3)], water=True),
