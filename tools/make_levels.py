@@ -58,18 +58,19 @@ ENEMY_PREFABS = {G: "Prefabs/Enemies/Grunt", H: "Prefabs/Enemies/Heavy", X: "Pre
                  T: "Prefabs/GuideEnemy"}
 LEVELS = {
     # The guides teach in one long hall: a walk in past the arrows, a crate on the way to kick, then
-    # grunts strung out along the hall so they come one at a time (the player faces the focus near the
-    # entrance and meets them there; the last one left is sought out). Two that arrive together can
-    # corner a new player, so even the second guide keeps them in single file.
-    "Guide01": [dict(approach=16, length=60, focus=7, lamps=[-8, 4, 16, 28, 40, 52],
+    # grunts strung out along the hall so they come one at a time. The focus lies at the far end: the
+    # player faces down the hall toward them (a focus behind it turns it round, and the last grunt,
+    # sought out without turning, would then come at its back out of reach of a kick). Two that arrive
+    # together can corner a new player, so even the second guide keeps them in single file.
+    "Guide01": [dict(approach=16, length=60, focus=58, lamps=[-8, 4, 16, 28, 40, 52],
                      enemies=[(T, 0, 16), (T, -1.5, 34), (T, 1.5, 53)],
                      props=[("C", 0.8, 4)], hint=[(0, -11, 0), (0, -1.6, 0), (1.8, 2.6, -35)])],
     # Then more of them, with a bomb beside the path to kick at them (an arrow points at it), a wood box,
     # pots and a stone wall where the bodies fly.
-    "Guide02": [dict(approach=8, length=44, focus=7, lamps=[-4, 6, 18, 30], rotate=True,
-                     enemies=[(T, -0.5, 13), (T, 0.5, 19), (T, -1, 25), (T, 1, 31), (T, 0, 37)],
-                     props=[("B", 2.2, 10), ("C", -2.5, 3), ("W", 3.5, 6), ("P", 3.5, 18), ("P", -3.8, 20),
-                            ("S", 3.5, 28)], hint=[(0, -5, 0), (0, -1.6, 0), (1.0, 8.4, 40)])],
+    "Guide02": [dict(approach=18, length=58, focus=56, lamps=[-12, 0, 12, 24, 36, 48], rotate=True,
+                     enemies=[(T, -0.5, 14), (T, 0.5, 23), (T, -1, 32), (T, 1, 41), (T, 0, 51)],
+                     props=[("B", 2.2, 10), ("C", -2.5, 3), ("W", 3.5, 6), ("P", 3.5, 20), ("P", -3.8, 22),
+                            ("S", 3.5, 31)], hint=[(0, -10, 0), (0, -1.6, 0), (1.0, 8.4, 40)])],
     # The boss template: every boss level plays it.
     "Level01": [
         dict(enemies=[(G, -1.5, 5), (G, 1.5, 6)], props=[("C", 3, 3), ("W", -3.5, 8)], water=True, hint=True),
