@@ -51,8 +51,8 @@ PALETTES = {
 # Props: crates "C", bombs "B", wood boxes "W" (prepared fragments), pots "P" and walls "S" (both cut at
 # level start under the breakable root). Rooms with "water"/"dead" carry a pool or a kill board; "hint"
 # is True for the arrow before the entrance or a list of (x, z, yaw) arrows; "length" and "focus" (z of
-# the point the player faces, beyond the enemies so it faces them as they come) size a room, "lamps"
-# lists the z of its lights; "approach" on a first room is the walk from the spawn point to its entrance.
+# the point the player faces) size a room, "lamps" lists the z of its lights; "approach" on a first room is
+# the walk from the spawn point to its entrance.
 G, H, X, T = "Grunt", "Heavy", "Boss", "Guide"
 ENEMY_PREFABS = {G: "Prefabs/Enemies/Grunt", H: "Prefabs/Enemies/Heavy", X: "Prefabs/Enemies/Boss",
                  T: "Prefabs/GuideEnemy"}
@@ -167,7 +167,7 @@ def build_room(level, index, spec, z0):
     children = [
         trigger_box("Entrance", [0, 0, 0], [2 * HALF_WIDTH - 2, 2, 0.5], [{"type": "Trigger"}],
                     center=[0, 1, 0]),
-        {"name": "Focus", "position": [0, 0, spec.get("focus", 12)]},
+        {"name": "Focus", "position": [0, 0, spec.get("focus", 7)]},
     ]
     room = {"type": "Room", "EntranceTrigger": {"ref": "Entrance", "component": "Trigger"},
             "FocusTrans": {"ref": "Focus"}}
