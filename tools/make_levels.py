@@ -12,14 +12,15 @@ import os
 import sys
 
 # A kicked enemy that survives hops HOP back without regard to walls: living enemies stand at least
-# that far from the partition ahead (ROOM_LENGTH - 1.2 - ENEMY_MAX_Z), from the side walls
+# that far from the partition ahead (room length - 1.2 - ENEMY_FAR_MARGIN), from the side walls
 # (HALF_WIDTH - ENEMY_MAX_X) and from the map's end (END_MARGIN), so a hop never carries one out of reach.
 HOP = 3.5
-ROOM_LENGTH = 16.0
+ROOM_LENGTH = 16.0  # a room's length unless its entry gives "length"
 HALF_WIDTH = 6.5  # inner half width of the corridor
 ENEMY_MAX_X = 2.5
-ENEMY_MAX_Z = 9.0
+ENEMY_FAR_MARGIN = 7.0 - 1.2  # an enemy stands at most room length - 7 into its room
 END_MARGIN = 4.0
+APPROACH = 3.0  # the walk from the spawn point to the first room's entrance unless a level sets its own
 WALL_HEIGHT = 2.0
 
 LAYER_MAP_FLOOR = 9
@@ -28,16 +29,16 @@ LAYER_WATER = 11
 
 # One palette per level: floor, wall, trim (partitions), water, hazard, hint, deco, light colour.
 PALETTES = {
-    "Guide01": dict(Floor="#8c9a94", Wall="#4a5652", Trim="#b8c4be", Water="#3d9ad6", Hazard="#d23c3c",
-                    Hint="#ffd84a", Deco="#f0a040", Light=[1.0, 0.97, 0.9]),
-    "Guide02": dict(Floor="#9a8c7e", Wall="#564a40", Trim="#c8b8a4", Water="#3d9ad6", Hazard="#d23c3c",
-                    Hint="#ffd84a", Deco="#40b0f0", Light=[1.0, 0.95, 0.88]),
+    "Guide01": dict(Floor="#6a8479", Wall="#3e4a46", Trim="#b8c4be", Water="#3d9ad6", Hazard="#d23c3c",
+                    Hint="#ffc21a", Deco="#f0a040", Light=[1.0, 0.97, 0.9]),
+    "Guide02": dict(Floor="#85705c", Wall="#4a3e34", Trim="#c8b8a4", Water="#3d9ad6", Hazard="#d23c3c",
+                    Hint="#ffc21a", Deco="#40b0f0", Light=[1.0, 0.95, 0.88]),
     "Level01": dict(Floor="#5b4a6e", Wall="#2e2440", Trim="#8a6fb0", Water="#3d8fd6", Hazard="#d23c3c",
                     Hint="#ffd84a", Deco="#e0b040", Light=[1.0, 0.85, 0.95]),
     "Level02": dict(Floor="#8fb38a", Wall="#4d6b48", Trim="#c9d9a0", Water="#3aa0c8", Hazard="#c8402e",
                     Hint="#fff070", Deco="#f08a3c", Light=[1.0, 1.0, 0.9]),
-    "Level03": dict(Floor="#c2a77e", Wall="#7a5a3a", Trim="#e0c89a", Water="#2f86b8", Hazard="#b8322a",
-                    Hint="#fff06a", Deco="#5aa0a0", Light=[1.0, 0.92, 0.8]),
+    "Level03": dict(Floor="#a88c64", Wall="#6a4c30", Trim="#e0c89a", Water="#2f86b8", Hazard="#b8322a",
+                    Hint="#ffc21a", Deco="#5aa0a0", Light=[1.0, 0.92, 0.8]),
     "Level04": dict(Floor="#7d93a8", Wall="#3e4c5e", Trim="#b5c6d6", Water="#4ab0e0", Hazard="#e0482a",
                     Hint="#ffe45a", Deco="#e06a9a", Light=[0.85, 0.92, 1.0]),
     "Level05": dict(Floor="#a8746a", Wall="#5c3530", Trim="#d8a090", Water="#3a7fc0", Hazard="#f0a020",
@@ -48,15 +49,28 @@ PALETTES = {
 
 # The rooms of each level, easiest first. Enemy entries: (kind, x, z in the room, extra fields).
 # Props: crates "C", bombs "B", wood boxes "W" (prepared fragments), pots "P" and walls "S" (both cut at
-# level start under the breakable root). Rooms with "water"/"dead" carry a pool or a kill board.
+# level start under the breakable root). Rooms with "water"/"dead" carry a pool or a kill board; "hint"
+# is True for the arrow before the entrance or a list of (x, z, yaw) arrows; "length" and "focus" (z of
+# the point the player faces) size a room, "lamps" lists the z of its lights; "approach" on a first room is
+# the walk from the spawn point to its entrance.
 G, H, X, T = "Grunt", "Heavy", "Boss", "Guide"
 ENEMY_PREFABS = {G: "Prefabs/Enemies/Grunt", H: "Prefabs/Enemies/Heavy", X: "Prefabs/Enemies/Boss",
                  T: "Prefabs/GuideEnemy"}
 LEVELS = {
-    # The guides teach: one room, few enemies, one thing to kick.
-    "Guide01": [dict(enemies=[(T, 0, 6)], props=[("C", 2.5, 3)], hint=True)],
-    "Guide02": [dict(enemies=[(T, -1.5, 6), (T, 1.5, 6)], props=[("C", -2.5, 3), ("W", 3.5, 7)], hint=True,
-                     rotate=True)],
+    # The guides teach in one long hall: a walk in past the arrows, a crate on the way to kick, then
+    # grunts strung out along the hall so they come one at a time. The focus lies at the far end: the
+    # player faces down the hall toward them (a focus behind it turns it round, and the last grunt,
+    # sought out without turning, would then come at its back out of reach of a kick). Two that arrive
+    # together can corner a new player, so even the second guide keeps them in single file.
+    "Guide01": [dict(approach=16, length=60, focus=58, lamps=[-8, 4, 16, 28, 40, 52],
+                     enemies=[(T, 0, 16), (T, -1.5, 34), (T, 1.5, 53)],
+                     props=[("C", 0.8, 4)], hint=[(0, -11, 0), (0, -1.6, 0), (1.8, 2.6, -35)])],
+    # Then more of them, with a bomb beside the path to kick at them (an arrow points at it), a wood box,
+    # pots and a stone wall where the bodies fly.
+    "Guide02": [dict(approach=18, length=58, focus=56, lamps=[-12, 0, 12, 24, 36, 48], rotate=True,
+                     enemies=[(T, -0.5, 14), (T, 0.5, 23), (T, -1, 32), (T, 1, 41), (T, 0, 51)],
+                     props=[("B", 2.2, 10), ("C", -2.5, 3), ("W", 3.5, 6), ("P", 3.5, 20), ("P", -3.8, 22),
+                            ("S", 3.5, 31)], hint=[(0, -10, 0), (0, -1.6, 0), (1.0, 8.4, 40)])],
     # The boss template: every boss level plays it.
     "Level01": [
         dict(enemies=[(G, -1.5, 5), (G, 1.5, 6)], props=[("C", 3, 3), ("W", -3.5, 8)], water=True, hint=True),
@@ -89,7 +103,7 @@ LEVELS = {
         dict(enemies=[(G, -1.5, 5), (G, 1.5, 5), (G, 0, 7)], props=[("C", 3, 3), ("W", -3.5, 6)], hint=True),
         dict(enemies=[(H, 0, 6), (G, -2.5, 5), (G, 2.5, 5)], props=[("B", -1, 3), ("P", 4, 8)], water=True,
              rotate=True),
-        dict(enemies=[(H, -2, 6), (H, 2, 6), (G, 0, 8)], props=[("B", 1, 3), ("B", -2, 4), ("S", -3.5, 10)],
+        dict(enemies=[(H, -2, 6), (H, 2, 6), (G, 0, 8)], props=[("B", 1, 3), ("C", -2, 4), ("S", -3.5, 10)],
              dead=True, waker=[2]),
         dict(enemies=[(G, -2.5, 5), (G, 2.5, 5), (H, -1, 8), (H, 1.5, 8)], props=[("B", 0, 3), ("W", 4, 10),
                                                                              ("C", -3, 3)], water=True),
@@ -142,12 +156,18 @@ def prop(kind, index, x, z):
     return {"prefab": prefab, "name": "%s%d" % (label, index), "position": [x, 0, z]}
 
 
+def room_length(spec):
+    return spec.get("length", ROOM_LENGTH)
+
+
 def build_room(level, index, spec, z0):
     room_name = "Room%d" % (index + 1)
+    length = room_length(spec)
+    enemy_max_z = length - 1.2 - ENEMY_FAR_MARGIN
     children = [
         trigger_box("Entrance", [0, 0, 0], [2 * HALF_WIDTH - 2, 2, 0.5], [{"type": "Trigger"}],
                     center=[0, 1, 0]),
-        {"name": "Focus", "position": [0, 0, 7]},
+        {"name": "Focus", "position": [0, 0, spec.get("focus", 7)]},
     ]
     room = {"type": "Room", "EntranceTrigger": {"ref": "Entrance", "component": "Trigger"},
             "FocusTrans": {"ref": "Focus"}}
@@ -157,7 +177,7 @@ def build_room(level, index, spec, z0):
         room["MyDoor"] = {"ref": "Door", "component": "Door"}
     enemy_names = []
     for n, (kind, x, z, *extra) in enumerate(spec["enemies"]):
-        assert abs(x) <= ENEMY_MAX_X and z <= ENEMY_MAX_Z, "%s %s: enemy %d stands where a hop leaves the map" % (
+        assert abs(x) <= ENEMY_MAX_X and z <= enemy_max_z, "%s %s: enemy %d stands where a hop leaves the map" % (
             level, room_name, n + 1)
         name = "%s%d" % ("Enemy" if kind == T else kind, n + 1)
         enemy_names.append(name)
@@ -193,10 +213,15 @@ def build_room(level, index, spec, z0):
             visual("Spike%d" % s, "Primitives/Cylinder", mat(level, "Hazard"), [0, 0.25, -1.2 + 0.8 * s],
                    [0.15, 0.2, 0.15]) for s in range(4)]
         children.append(board)
-    if spec.get("hint"):
-        # A floating arrow shows the way on until the player walks over it.
-        hint = trigger_box("Hint", [0, 0, -1.6], [3, 2, 1], [{"type": "TriggerHide", "mTriggerTags": ["Player"]}],
-                           center=[0, 1, 0])
+    hints = spec.get("hint")
+    if hints is True:
+        hints = [(0, -1.6, 0)]
+    for n, (x, z, yaw) in enumerate(hints or []):
+        # A floating arrow shows the way on (or points at what to kick) until the player walks over it.
+        hint = trigger_box("Hint" if n == 0 else "Hint%d" % (n + 1), [x, 0, z], [3, 2, 1],
+                           [{"type": "TriggerHide", "mTriggerTags": ["Player"]}], center=[0, 1, 0])
+        if yaw:
+            hint["rotation"] = [0, yaw, 0]
         hint["children"] = [
             visual("Arrow", "Primitives/Cube", mat(level, "Hint"), [0, 0.05, 0.3], [0.4, 0.06, 1.0]),
             visual("Head", "Primitives/Cube", mat(level, "Hint"), [0, 0.05, 0.9], [0.7, 0.06, 0.7],
@@ -206,22 +231,26 @@ def build_room(level, index, spec, z0):
     if spec.get("rotate"):
         # Spinning markers on the partition posts: scenery only, no collider.
         for side, x in (("L", -HALF_WIDTH + 0.6), ("R", HALF_WIDTH - 0.6)):
-            spinner = {"name": "Spinner" + side, "position": [x, WALL_HEIGHT + 0.5, ROOM_LENGTH - 2.5],
+            spinner = {"name": "Spinner" + side, "position": [x, WALL_HEIGHT + 0.5, length - 2.5],
                        "components": [{"type": "AutoRotate", "Speed": [0, 90 if side == "L" else -90, 30]}],
                        "children": [visual("Gem", "Primitives/Cube", mat(level, "Deco"), [0, 0, 0],
                                            [0.5, 0.5, 0.5], rotation=[45, 0, 45])]}
             children.append(spinner)
-    lamp = {"name": "Lamp", "position": [0, 4, 6],
-            "components": [{"type": "Light", "lightType": "Point", "color": PALETTES[level]["Light"],
-                            "intensity": 1.2, "range": 12}]}
-    children.append(lamp)
+    for n, z in enumerate(spec.get("lamps", [6])):
+        lamp = {"name": "Lamp" if n == 0 else "Lamp%d" % (n + 1), "position": [0, 4, z],
+                "components": [{"type": "Light", "lightType": "Point", "color": PALETTES[level]["Light"],
+                                "intensity": 1.2, "range": 12}]}
+        children.append(lamp)
     return {"name": room_name, "position": [0, 0, z0], "components": [room], "children": children}
 
 
 def build_level(level, rooms):
-    assert ROOM_LENGTH - 1.2 - ENEMY_MAX_Z > HOP and HALF_WIDTH - ENEMY_MAX_X > HOP
+    assert ENEMY_FAR_MARGIN > HOP and HALF_WIDTH - ENEMY_MAX_X > HOP
     start_z = -4.0
-    end_z = 3 + ROOM_LENGTH * len(rooms) + END_MARGIN
+    room_z = [rooms[0].get("approach", APPROACH)]
+    for spec in rooms:
+        room_z.append(room_z[-1] + room_length(spec))
+    end_z = room_z.pop() + END_MARGIN
     length = end_z - start_z
     centre_z = (start_z + end_z) / 2
     root = {"name": level, "components": [{"type": "NavMeshSurface"}], "children": []}
@@ -233,9 +262,12 @@ def build_level(level, rooms):
                               mat(level, "Wall")))
     children.append(solid("WallBack", LAYER_MAP_WALL, [0, WALL_HEIGHT / 2, start_z - 0.5], [width + 2, WALL_HEIGHT, 1],
                           mat(level, "Wall")))
+    # The camera trails the player from behind: ground beyond the back wall keeps the empty sky out of
+    # the bottom of the picture. Scenery only, no collider, so the navmesh ignores it.
+    children.append(visual("Apron", "Primitives/Cube", mat(level, "Wall"), [0, -0.6, start_z - 5],
+                           [width + 12, 1, 8]))
     children.append(solid("WallEnd", LAYER_MAP_WALL, [0, WALL_HEIGHT / 2, centre_z + length / 2 + 0.5],
                           [width + 2, WALL_HEIGHT, 1], mat(level, "Wall")))
-    room_z = [3 + ROOM_LENGTH * i for i in range(len(rooms))]
     for i in range(1, len(rooms)):
         # Partition between two rooms with a gap of 3 for the door.
         z = room_z[i] - 1.2

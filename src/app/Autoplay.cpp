@@ -272,13 +272,17 @@ void Autoplay::Progress() {
 }
 
 void Autoplay::Queue(char pKind, int pPointer, glm::vec2 pScreen) {
-    if (pKind == 'D') rk::UIInput::PointerDown(pPointer, pScreen);
-    if (pKind == 'M') rk::UIInput::PointerMove(pPointer, pScreen);
-    if (pKind == 'U') rk::UIInput::PointerUp(pPointer, pScreen);
-    if (mRecord == nullptr) return;
+    // The bot presses where a replay will: the recorded screen fraction (written exactly) times the
+    // screen. A stick angle off by a rounding error grows, over a long level, into another game.
     const glm::vec2 screen = glm::max(glm::vec2(rk::UISystem::ScreenSize()), glm::vec2(1.f));
-    std::fprintf(mRecord, "E %lld %c %d %.6f %.6f\n", static_cast<long long>(rk::Time::frameCount()), pKind,
-                 pPointer, pScreen.x / screen.x, pScreen.y / screen.y);
+    const glm::vec2 fraction = pScreen / screen;
+    const glm::vec2 at = fraction * screen;
+    if (pKind == 'D') rk::UIInput::PointerDown(pPointer, at);
+    if (pKind == 'M') rk::UIInput::PointerMove(pPointer, at);
+    if (pKind == 'U') rk::UIInput::PointerUp(pPointer, at);
+    if (mRecord == nullptr) return;
+    std::fprintf(mRecord, "E %lld %c %d %.9g %.9g\n", static_cast<long long>(rk::Time::frameCount()), pKind,
+                 pPointer, static_cast<double>(fraction.x), static_cast<double>(fraction.y));
 }
 
 void Autoplay::ReplayFrame() {
