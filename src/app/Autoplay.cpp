@@ -47,6 +47,8 @@ constexpr double NUDGE_SECONDS = 0.8;
 // Seconds between presses of one screen's buttons (answers of an ad arrive in between).
 constexpr double PRESS_PAUSE = 0.5;
 constexpr double REVIVE_RETRY_SECONDS = 7.0;
+// Steps per screen width (and height) of the bot's pointer positions.
+constexpr float SHARE_GRID = 65536.f;
 
 const char* PolicyName(AutoplayPolicy pPolicy) {
     switch (pPolicy) {
@@ -191,6 +193,15 @@ bool Autoplay::Begin() {
                 fields >> mOptions.Seed;
             } else if (key == "level") {
                 fields >> mOptions.StartLevel;
+            } else if (key == "frame") {
+                double seconds = 0.0;
+                fields >> seconds;
+                if (!fields || !(seconds > 0.0 && seconds <= 0.1)) {
+                    std::fprintf(stderr, "--replay: '%s': unusable frame length '%s'\n",
+                                 mOptions.ReplayPath.c_str(), line.c_str());
+                    return false;
+                }
+                mOptions.FrameSeconds = seconds;
             } else if (key == "E") {
                 AutoplayEvent event;
                 fields >> event.Frame >> event.Kind >> event.Pointer >> event.At.x >> event.At.y;
@@ -222,9 +233,9 @@ bool Autoplay::Begin() {
             std::fprintf(stderr, "--record: cannot write '%s'\n", mOptions.RecordPath.c_str());
             return false;
         }
-        std::fprintf(mRecord, "%s\nbuild %s\nseed %u\nlevel %d\npolicy %s\n", RECORDING_MAGIC,
+        std::fprintf(mRecord, "%s\nbuild %s\nseed %u\nlevel %d\npolicy %s\nframe %.17g\n", RECORDING_MAGIC,
                      mOptions.BuildId.c_str(), mOptions.Seed, mOptions.StartLevel,
-                     PolicyName(mOptions.Policy));
+                     PolicyName(mOptions.Policy), mOptions.FrameSeconds);
     }
     return true;
 }
@@ -241,25 +252,30 @@ void Autoplay::Progress() {
     mLastProgress = GameSeconds();
 }
 
+void Autoplay::Send(char pKind, int pPointer, glm::vec2 pShare) {
+    // On a grid of 2^-16 a share, and one minus it (a touch screen's top-down share), are exact floats:
+    // the touch lands on the same point headless, through a window's touch events and in a replay.
+    const glm::vec2 share = glm::round(pShare * SHARE_GRID) / SHARE_GRID;
+    if (DelPointer) return DelPointer(pKind, pPointer, share);
+    const glm::vec2 at = share * glm::vec2(rk::UISystem::ScreenSize());
+    if (pKind == 'D') rk::UIInput::PointerDown(pPointer, at);
+    if (pKind == 'M') rk::UIInput::PointerMove(pPointer, at);
+    if (pKind == 'U') rk::UIInput::PointerUp(pPointer, at);
+}
+
 void Autoplay::Queue(char pKind, int pPointer, glm::vec2 pScreen) {
-    if (pKind == 'D') rk::UIInput::PointerDown(pPointer, pScreen);
-    if (pKind == 'M') rk::UIInput::PointerMove(pPointer, pScreen);
-    if (pKind == 'U') rk::UIInput::PointerUp(pPointer, pScreen);
+    const glm::vec2 share = pScreen / glm::max(glm::vec2(rk::UISystem::ScreenSize()), glm::vec2(1.f));
+    Send(pKind, pPointer, share);
     if (mRecord == nullptr) return;
-    const glm::vec2 screen = glm::max(glm::vec2(rk::UISystem::ScreenSize()), glm::vec2(1.f));
     std::fprintf(mRecord, "E %lld %c %d %.6f %.6f\n", static_cast<long long>(rk::Time::frameCount()), pKind,
-                 pPointer, pScreen.x / screen.x, pScreen.y / screen.y);
+                 pPointer, share.x, share.y);
 }
 
 void Autoplay::ReplayFrame() {
     const int64_t frame = rk::Time::frameCount();
-    const glm::vec2 screen(rk::UISystem::ScreenSize());
     while (mReplayNext < mReplay.size() && mReplay[mReplayNext].Frame <= frame) {
         const AutoplayEvent& event = mReplay[mReplayNext++];
-        const glm::vec2 at = event.At * screen;
-        if (event.Kind == 'D') rk::UIInput::PointerDown(event.Pointer, at);
-        if (event.Kind == 'M') rk::UIInput::PointerMove(event.Pointer, at);
-        if (event.Kind == 'U') rk::UIInput::PointerUp(event.Pointer, at);
+        Send(event.Kind, event.Pointer, event.At);
     }
 }
 
@@ -404,7 +420,11 @@ void Autoplay::Steer() {
         Queue('D', STICK_POINTER, mStickBase);
     }
     const glm::vec2 point = mStickBase + axis * HalfWidth(base) * 0.95f;
-    if (glm::distance(point, mStickLast) >= 1.f) {
+    // Moves of less than a layout unit (a pixel of the reference screen) are not made: in steps of the
+    // layout, not of pixels, the bot steers alike on every screen size, and a window plays as headless.
+    const float width = base->rect().width;
+    const float unit = width > 0.f ? 2.f * HalfWidth(base) / width : 1.f;
+    if (glm::distance(point, mStickLast) >= unit) {
         mStickLast = point;
         Queue('M', STICK_POINTER, point);
     }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ struct AutoplayOptions {
     std::string ReplayPath;
     /// Identifies the build and content a recording is bound to.
     std::string BuildId;
+    /// Game seconds of every frame the run steps; a replay takes the recording's.
+    double FrameSeconds = 1.0 / 60.0;
 };
 
 /// One pointer event as recorded: the frame it was queued before, its kind and where (shares of the
@@ -75,6 +78,11 @@ public:
     static constexpr int STICK_POINTER = 1;
     /// Reward ads asked for on one lose screen before the bot gives up.
     static constexpr int MAX_REVIVE_ASKS = 3;
+
+    /// Where the bot's pointer events go (kind D, M or U, pointer, shares of the screen from its lower
+    /// left): straight to the UI when unset; a window sends them through its own input path, as a
+    /// player's would come.
+    std::function<void(char, int, glm::vec2)> DelPointer;
 
     explicit Autoplay(AutoplayOptions pOptions);
     ~Autoplay();
@@ -120,6 +128,7 @@ private:
     bool PressIn(const rk::Component* pPanel, const char* pButton);
     bool WorkMenu();
     void ReleaseStick();
+    void Send(char pKind, int pPointer, glm::vec2 pShare);
     void Queue(char pKind, int pPointer, glm::vec2 pScreen);
     void ReplayFrame();
     glm::vec3 ChooseGoal(PlayerController& pPlayer, bool& pHasGoal) const;
