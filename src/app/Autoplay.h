@@ -1,8 +1,8 @@
 #pragma once
 
-// The autoplay bot: plays the game headless through the input a player gives (the on-screen stick and
-// the screens' buttons, as pointer events), prints one line per level and a summary, and records or
-// replays a run's input so a bug report is a file.
+// The autoplay bot: plays the game, headless or in the window, through the input a player gives (the
+// on-screen stick and the screens' buttons, as pointer events), prints one line per level and a summary, and
+// records or replays a run's input so a bug report is a file.
 
 #include "platform/core/Object.h"
 
