@@ -202,6 +202,9 @@ bool Autoplay::Begin() {
                     return false;
                 }
                 mOptions.FrameSeconds = seconds;
+            } else if (key == "screen") {
+                fields >> mRecordedScreen.x >> mRecordedScreen.y;
+                if (!fields) mRecordedScreen = glm::ivec2(0);
             } else if (key == "E") {
                 AutoplayEvent event;
                 fields >> event.Frame >> event.Kind >> event.Pointer >> event.At.x >> event.At.y;
@@ -547,8 +550,28 @@ void Autoplay::PressButtons() {
     }
 }
 
+void Autoplay::CheckScreen() {
+    mScreenChecked = true;
+    const glm::ivec2 screen = rk::UISystem::ScreenSize();
+    if (mRecord != nullptr) std::fprintf(mRecord, "screen %d %d\n", screen.x, screen.y);
+    if (mOptions.ReplayPath.empty() || mRecordedScreen.x <= 0 || mRecordedScreen.y <= 0) return;
+    // Positions are shares of the screen: they scale exactly between sizes a power of two apart, and
+    // only nearly between others, which a long enough level may magnify into another outcome.
+    auto powerOfTwoApart = [](int pA, int pB) {
+        const int large = std::max(pA, pB), small = std::min(pA, pB);
+        if (small <= 0 || large % small != 0) return false;
+        const int ratio = large / small;
+        return (ratio & (ratio - 1)) == 0;
+    };
+    if (!powerOfTwoApart(screen.x, mRecordedScreen.x) || !powerOfTwoApart(screen.y, mRecordedScreen.y))
+        std::printf("autoplay: the recording was made on a %dx%d screen, this one is %dx%d: it may play "
+                    "differently\n",
+                    mRecordedScreen.x, mRecordedScreen.y, screen.x, screen.y);
+}
+
 void Autoplay::BeforeFrame() {
     if (mFinished) return;
+    if (!mScreenChecked) CheckScreen();
     GameManager* game = GameManager::Instance();
     MapManager* map = game != nullptr ? game->CurMap.Get() : nullptr;
     if (map != nullptr && map != mMap.Get()) {

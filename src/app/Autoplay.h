@@ -131,6 +131,7 @@ private:
     void Send(char pKind, int pPointer, glm::vec2 pShare);
     void Queue(char pKind, int pPointer, glm::vec2 pScreen);
     void ReplayFrame();
+    void CheckScreen();
     glm::vec3 ChooseGoal(PlayerController& pPlayer, bool& pHasGoal) const;
     double GameSeconds() const;
     uint32_t Roll(uint32_t pSides);
@@ -150,6 +151,9 @@ private:
     bool mStartShown = false;
     bool mSoftlocked = false;
     bool mReplayMismatch = false;
+    // The screen the recording was made on (0: not said), and whether this run's was compared with it.
+    glm::ivec2 mRecordedScreen{0};
+    bool mScreenChecked = false;
     int mWon = 0;
     int mTotalKicks = 0;
     int mTotalKilled = 0;

@@ -110,7 +110,7 @@ if(REPLAY)
   execute_process(COMMAND ${replay_env} "${program}" --replay "${WORK}/run.rec" --content "${WORK}/content" --data-dir "${WORK}/replay"
                           ${replay_args}
                   RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE err)
-  message("${text}")
+  message("${err}${text}")
   if(NOT status EQUAL REPLAY_STATUS)
     message(FATAL_ERROR "the replay ended with status ${status}, not ${REPLAY_STATUS}")
   endif()
