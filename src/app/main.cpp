@@ -324,9 +324,11 @@ int main(int argc, char** argv) {
         driver.DelFinished = [&bot, &failedScene] {
             return bot->Finished() || failedScene.has_value() || GameLogic::BootFailed();
         };
-        window->Run(engine, &driver);
+        const int windowCode = window->Run(engine, &driver);
         bot->DelPointer = nullptr;
-        return finishBot(start);
+        const int code = finishBot(start);
+        // The run's own status first; then the window's (a screenshot that could not be written).
+        return code != 0 ? code : windowCode;
     }
 #endif
 
