@@ -44,6 +44,8 @@ constexpr int DEFAULT_FRAME_RATE = 60;
 constexpr double MAX_FRAME_SECONDS = 1.0 / 3.0;
 // While paused the loop only waits for events; this bounds how late a redraw can come.
 constexpr int PAUSED_WAIT_MS = 100;
+// Game seconds a driver's end-of-run screenshot waits for a scene loaded on its last frame.
+constexpr double SCREENSHOT_SETTLE_SECONDS = 0.5;
 // The touch device a driver's fingers come from (any id no real device has).
 constexpr SDL_TouchID BOT_TOUCH_ID = 0x524b;
 
@@ -177,7 +179,8 @@ void WindowLoop::DrawOverlay(double pFrameMs) {
 
 void WindowLoop::DrawFrame() {
     const glm::ivec2 pixels = mWindow->DrawableSize();
-    const rk::UISystem* ui = rk::UISystem::Find();
+    rk::UISystem* ui = rk::UISystem::Find();
+    if (ui != nullptr && ui->drawListStale()) ui->Rebuild();
     rk::RenderSystem* scene = rk::RenderSystem::Find();
     // A scene loaded outside a frame (F5) leaves the last frame's list pointing at the old one.
     if (scene != nullptr && scene->listStale()) scene->Build();
@@ -268,7 +271,15 @@ int WindowLoop::Run(rk::Engine& pEngine, const WindowDriver* pDriver) {
         if (Clock::now() < due) std::this_thread::sleep_until(due);
     }
     rk::Log::Infof("window: closed after {} frames", frames);
-    // The driver's run pictured as it ended.
-    if (!mOptions.Screenshot.empty()) return SaveScreenshot();
+    // The driver's run pictured as it ended. Its last frame may have loaded the next scene, which shows
+    // nothing yet: that scene gets a moment of its own first.
+    if (!mOptions.Screenshot.empty()) {
+        const double until = rk::Time::time() + SCREENSHOT_SETTLE_SECONDS;
+        while (rk::Time::time() + 1e-9 < until && !mQuit) {
+            PumpEvents();
+            pEngine.StepFrame();
+        }
+        return SaveScreenshot();
+    }
     return 0;
 }

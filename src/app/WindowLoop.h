@@ -39,8 +39,8 @@ struct WindowLoopOptions {
     bool Fullscreen = false;
     /// Without a reachable display the window is made with SDL's offscreen (EGL) driver, hidden.
     bool Offscreen = false;
-    /// When set: run fixed frames to ScreenshotAt seconds of game time, write this PNG and stop (with the
-    /// bot: the picture of its run's last frame).
+    /// When set: run fixed frames to ScreenshotAt seconds of game time, write this PNG and stop (with a
+    /// driver: the picture as its run ends, half a second of game time later).
     std::string Screenshot;
     double ScreenshotAt = 0.0;
     /// Stop after this many frames or seconds of real time (for scripted runs).
