@@ -36,6 +36,8 @@ struct AppOptions {
     /// Recording to write, or to play back.
     std::string Record;
     std::string Replay;
+    /// Game time per real time of the bot's play in a window.
+    double Speed = 1.0;
     /// Level to start at (0: the stored one); the stored progress stays unless the run wins.
     int Level = 0;
     /// The SDK simulator's fault mode (RK_SDKDOUBLE_FAULT); empty: the environment's.

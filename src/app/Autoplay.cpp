@@ -47,6 +47,8 @@ constexpr double NUDGE_SECONDS = 0.8;
 // Seconds between presses of one screen's buttons (answers of an ad arrive in between).
 constexpr double PRESS_PAUSE = 0.5;
 constexpr double REVIVE_RETRY_SECONDS = 7.0;
+// Steps per screen width (and height) of the bot's pointer positions.
+constexpr float SHARE_GRID = 65536.f;
 
 const char* PolicyName(AutoplayPolicy pPolicy) {
     switch (pPolicy) {
@@ -221,6 +223,18 @@ bool Autoplay::Begin() {
                 fields >> mOptions.Seed;
             } else if (key == "level") {
                 fields >> mOptions.StartLevel;
+            } else if (key == "frame") {
+                double seconds = 0.0;
+                fields >> seconds;
+                if (!fields || !(seconds > 0.0 && seconds <= 0.1)) {
+                    std::fprintf(stderr, "--replay: '%s': unusable frame length '%s'\n",
+                                 mOptions.ReplayPath.c_str(), line.c_str());
+                    return false;
+                }
+                mOptions.FrameSeconds = seconds;
+            } else if (key == "screen") {
+                fields >> mRecordedScreen.x >> mRecordedScreen.y;
+                if (!fields) mRecordedScreen = glm::ivec2(0);
             } else if (key == "E") {
                 AutoplayEvent event;
                 fields >> event.Frame >> event.Kind >> event.Pointer >> event.At.x >> event.At.y;
@@ -252,9 +266,9 @@ bool Autoplay::Begin() {
             std::fprintf(stderr, "--record: cannot write '%s'\n", mOptions.RecordPath.c_str());
             return false;
         }
-        std::fprintf(mRecord, "%s\nbuild %s\nseed %u\nlevel %d\npolicy %s\n", RECORDING_MAGIC,
+        std::fprintf(mRecord, "%s\nbuild %s\nseed %u\nlevel %d\npolicy %s\nframe %.17g\n", RECORDING_MAGIC,
                      mOptions.BuildId.c_str(), mOptions.Seed, mOptions.StartLevel,
-                     PolicyName(mOptions.Policy));
+                     PolicyName(mOptions.Policy), mOptions.FrameSeconds);
     }
     return true;
 }
@@ -271,29 +285,35 @@ void Autoplay::Progress() {
     mLastProgress = GameSeconds();
 }
 
-void Autoplay::Queue(char pKind, int pPointer, glm::vec2 pScreen) {
-    // The bot presses where a replay will: the recorded screen fraction (written exactly) times the
-    // screen. A stick angle off by a rounding error grows, over a long level, into another game.
-    const glm::vec2 screen = glm::max(glm::vec2(rk::UISystem::ScreenSize()), glm::vec2(1.f));
-    const glm::vec2 fraction = pScreen / screen;
-    const glm::vec2 at = fraction * screen;
+void Autoplay::Send(char pKind, int pPointer, glm::vec2 pShare) {
+    // On a grid of 2^-16 a share, and one minus it (a touch screen's top-down share), are exact floats:
+    // the touch lands on the same point headless, through a window's touch events and in a replay.
+    const glm::vec2 share = glm::round(pShare * SHARE_GRID) / SHARE_GRID;
+    if (DelPointer) return DelPointer(pKind, pPointer, share);
+    const glm::vec2 at = share * glm::vec2(rk::UISystem::ScreenSize());
     if (pKind == 'D') rk::UIInput::PointerDown(pPointer, at);
     if (pKind == 'M') rk::UIInput::PointerMove(pPointer, at);
     if (pKind == 'U') rk::UIInput::PointerUp(pPointer, at);
+}
+
+void Autoplay::Queue(char pKind, int pPointer, glm::vec2 pScreen) {
+    // The bot presses where a replay will: the share is snapped to the grid Send uses before it is
+    // sent and recorded, and written in full, so a stick angle off by a rounding error cannot grow,
+    // over a long level, into another game.
+    const glm::vec2 share =
+        glm::round(pScreen / glm::max(glm::vec2(rk::UISystem::ScreenSize()), glm::vec2(1.f)) * SHARE_GRID) /
+        SHARE_GRID;
+    Send(pKind, pPointer, share);
     if (mRecord == nullptr) return;
     std::fprintf(mRecord, "E %lld %c %d %.9g %.9g\n", static_cast<long long>(rk::Time::frameCount()), pKind,
-                 pPointer, static_cast<double>(fraction.x), static_cast<double>(fraction.y));
+                 pPointer, static_cast<double>(share.x), static_cast<double>(share.y));
 }
 
 void Autoplay::ReplayFrame() {
     const int64_t frame = rk::Time::frameCount();
-    const glm::vec2 screen(rk::UISystem::ScreenSize());
     while (mReplayNext < mReplay.size() && mReplay[mReplayNext].Frame <= frame) {
         const AutoplayEvent& event = mReplay[mReplayNext++];
-        const glm::vec2 at = event.At * screen;
-        if (event.Kind == 'D') rk::UIInput::PointerDown(event.Pointer, at);
-        if (event.Kind == 'M') rk::UIInput::PointerMove(event.Pointer, at);
-        if (event.Kind == 'U') rk::UIInput::PointerUp(event.Pointer, at);
+        Send(event.Kind, event.Pointer, event.At);
     }
 }
 
@@ -438,7 +458,11 @@ void Autoplay::Steer() {
         Queue('D', STICK_POINTER, mStickBase);
     }
     const glm::vec2 point = mStickBase + axis * HalfWidth(base) * 0.95f;
-    if (glm::distance(point, mStickLast) >= 1.f) {
+    // Moves of less than a layout unit (a pixel of the reference screen) are not made: in steps of the
+    // layout, not of pixels, the bot steers alike on every screen size, and a window plays as headless.
+    const float width = base->rect().width;
+    const float unit = width > 0.f ? 2.f * HalfWidth(base) / width : 1.f;
+    if (glm::distance(point, mStickLast) >= unit) {
         mStickLast = point;
         Queue('M', STICK_POINTER, point);
     }
@@ -561,8 +585,28 @@ void Autoplay::PressButtons() {
     }
 }
 
+void Autoplay::CheckScreen() {
+    mScreenChecked = true;
+    const glm::ivec2 screen = rk::UISystem::ScreenSize();
+    if (mRecord != nullptr) std::fprintf(mRecord, "screen %d %d\n", screen.x, screen.y);
+    if (mOptions.ReplayPath.empty() || mRecordedScreen.x <= 0 || mRecordedScreen.y <= 0) return;
+    // Positions are shares of the screen: they scale exactly between sizes a power of two apart, and
+    // only nearly between others, which a long enough level may magnify into another outcome.
+    auto powerOfTwoApart = [](int pA, int pB) {
+        const int large = std::max(pA, pB), small = std::min(pA, pB);
+        if (small <= 0 || large % small != 0) return false;
+        const int ratio = large / small;
+        return (ratio & (ratio - 1)) == 0;
+    };
+    if (!powerOfTwoApart(screen.x, mRecordedScreen.x) || !powerOfTwoApart(screen.y, mRecordedScreen.y))
+        std::printf("autoplay: the recording was made on a %dx%d screen, this one is %dx%d: it may play "
+                    "differently\n",
+                    mRecordedScreen.x, mRecordedScreen.y, screen.x, screen.y);
+}
+
 void Autoplay::BeforeFrame() {
     if (mFinished) return;
+    if (!mScreenChecked) CheckScreen();
     GameManager* game = GameManager::Instance();
     MapManager* map = game != nullptr ? game->CurMap.Get() : nullptr;
     if (map != nullptr && map != mMap.Get()) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The autoplay bot: plays the game headless through the input a player gives (the on-screen stick and
-// the screens' buttons, as pointer events), prints one line per level and a summary, and records or
-// replays a run's input so a bug report is a file.
+// The autoplay bot: plays the game, headless or in the window, through the input a player gives (the
+// on-screen stick and the screens' buttons, as pointer events), prints one line per level and a summary, and
+// records or replays a run's input so a bug report is a file.
 
 #include "platform/core/Object.h"
 
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ struct AutoplayOptions {
     std::string ReplayPath;
     /// Identifies the build and content a recording is bound to.
     std::string BuildId;
+    /// Game seconds of every frame the run steps; a replay takes the recording's.
+    double FrameSeconds = 1.0 / 60.0;
 };
 
 /// One pointer event as recorded: the frame it was queued before, its kind and where (shares of the
@@ -75,6 +78,11 @@ public:
     static constexpr int STICK_POINTER = 1;
     /// Reward ads asked for on one lose screen before the bot gives up.
     static constexpr int MAX_REVIVE_ASKS = 3;
+
+    /// Where the bot's pointer events go (kind D, M or U, pointer, shares of the screen from its lower
+    /// left): straight to the UI when unset; a window sends them through its own input path, as a
+    /// player's would come.
+    std::function<void(char, int, glm::vec2)> DelPointer;
 
     explicit Autoplay(AutoplayOptions pOptions);
     ~Autoplay();
@@ -120,8 +128,10 @@ private:
     bool PressIn(const rk::Component* pPanel, const char* pButton);
     bool WorkMenu();
     void ReleaseStick();
+    void Send(char pKind, int pPointer, glm::vec2 pShare);
     void Queue(char pKind, int pPointer, glm::vec2 pScreen);
     void ReplayFrame();
+    void CheckScreen();
     glm::vec3 ChooseGoal(PlayerController& pPlayer, bool& pHasGoal) const;
     double GameSeconds() const;
     uint32_t Roll(uint32_t pSides);
@@ -141,6 +151,9 @@ private:
     bool mStartShown = false;
     bool mSoftlocked = false;
     bool mReplayMismatch = false;
+    // The screen the recording was made on (0: not said), and whether this run's was compared with it.
+    glm::ivec2 mRecordedScreen{0};
+    bool mScreenChecked = false;
     int mWon = 0;
     int mTotalKicks = 0;
     int mTotalKilled = 0;

@@ -22,7 +22,9 @@
 #define RK_HAS_APPLICATION 1
 #endif
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -42,6 +44,10 @@ constexpr int DEFAULT_FRAME_RATE = 60;
 constexpr double MAX_FRAME_SECONDS = 1.0 / 3.0;
 // While paused the loop only waits for events; this bounds how late a redraw can come.
 constexpr int PAUSED_WAIT_MS = 100;
+// Game seconds a driver's end-of-run screenshot waits for a scene loaded on its last frame.
+constexpr double SCREENSHOT_SETTLE_SECONDS = 0.5;
+// The touch device a driver's fingers come from (any id no real device has).
+constexpr SDL_TouchID BOT_TOUCH_ID = 0x524b;
 
 } // namespace
 
@@ -55,7 +61,8 @@ std::unique_ptr<WindowLoop> WindowLoop::Open(const WindowLoopOptions& pOptions) 
     window.Offscreen = pOptions.Offscreen;
     // A screenshot run draws into its frame target only; nothing needs to appear on the desktop.
     window.Hidden = pOptions.Offscreen || !pOptions.Screenshot.empty();
-    window.Vsync = pOptions.Screenshot.empty();
+    // A driver played faster than real time must not wait for the display's refresh.
+    window.Vsync = pOptions.Screenshot.empty() && pOptions.Speed == 1.0;
     loop->mWindow = rk::GlWindow::Open(window);
     if (loop->mWindow == nullptr) return nullptr;
     loop->mRenderer = rk::GlRenderer::Create();
@@ -104,6 +111,41 @@ void WindowLoop::PumpEvents() {
     }
 }
 
+void WindowLoop::PushPointer(char pKind, int pPointer, glm::vec2 pShare) {
+    SDL_Event event{};
+    if (pPointer == 0) {
+        // Window points, origin top-left, as the mouse reports them.
+        const glm::vec2 points(mWindow->WindowSize());
+        const int x = static_cast<int>(std::lround(pShare.x * points.x));
+        const int y = static_cast<int>(std::lround((1.f - pShare.y) * points.y));
+        if (pKind == 'M') {
+            event.type = SDL_MOUSEMOTION;
+            event.motion.windowID = SDL_GetWindowID(mWindow->handle());
+            event.motion.state = SDL_BUTTON_LMASK;
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.type = pKind == 'D' ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.windowID = SDL_GetWindowID(mWindow->handle());
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = pKind == 'D' ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = x;
+            event.button.y = y;
+        }
+    } else {
+        // Shares of the window, origin top-left, as a touch screen reports them.
+        event.type = pKind == 'D' ? SDL_FINGERDOWN : pKind == 'M' ? SDL_FINGERMOTION : SDL_FINGERUP;
+        event.tfinger.touchId = BOT_TOUCH_ID;
+        event.tfinger.fingerId = pPointer;
+        event.tfinger.x = pShare.x;
+        event.tfinger.y = 1.f - pShare.y;
+        event.tfinger.pressure = pKind == 'U' ? 0.f : 1.f;
+    }
+    if (SDL_PushEvent(&event) < 0)
+        rk::Log::Warningf("window: a pushed pointer event was lost ({})", SDL_GetError());
+}
+
 void WindowLoop::Reload() {
     if (mEngine == nullptr || mEngine->ActiveScene() == nullptr) return;
     const std::string scene = mEngine->ActiveScene()->name();
@@ -137,8 +179,11 @@ void WindowLoop::DrawOverlay(double pFrameMs) {
 
 void WindowLoop::DrawFrame() {
     const glm::ivec2 pixels = mWindow->DrawableSize();
-    const rk::UISystem* ui = rk::UISystem::Find();
-    const rk::RenderSystem* scene = rk::RenderSystem::Find();
+    rk::UISystem* ui = rk::UISystem::Find();
+    if (ui != nullptr && ui->drawListStale()) ui->Rebuild();
+    rk::RenderSystem* scene = rk::RenderSystem::Find();
+    // A scene loaded outside a frame (F5) leaves the last frame's list pointing at the old one.
+    if (scene != nullptr && scene->listStale()) scene->Build();
     mRenderer->Render(scene != nullptr ? &scene->renderList() : nullptr,
                       ui != nullptr ? &ui->drawList() : nullptr, pixels);
 }
@@ -151,6 +196,10 @@ int WindowLoop::RunScreenshot(rk::Engine& pEngine) {
         pEngine.StepFrame();
     }
     if (rk::Time::frameCount() == 0) pEngine.StepFrame();
+    return SaveScreenshot();
+}
+
+int WindowLoop::SaveScreenshot() {
     DrawFrame();
     if (!mRenderer->SavePng(mOptions.Screenshot)) return 1;
     const glm::ivec2 size = mRenderer->FrameSize();
@@ -161,12 +210,13 @@ int WindowLoop::RunScreenshot(rk::Engine& pEngine) {
     return 0;
 }
 
-int WindowLoop::Run(rk::Engine& pEngine) {
-    if (!mOptions.Screenshot.empty()) return RunScreenshot(pEngine);
+int WindowLoop::Run(rk::Engine& pEngine, const WindowDriver* pDriver) {
+    if (!mOptions.Screenshot.empty() && pDriver == nullptr) return RunScreenshot(pEngine);
     mEngine = &pEngine;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto last = start;
+    auto due = start;
     int64_t frames = 0;
     while (!mQuit) {
         PumpEvents();
@@ -180,29 +230,56 @@ int WindowLoop::Run(rk::Engine& pEngine) {
             mRenderer->Present(mWindow->DrawableSize());
             mWindow->Swap();
             SDL_WaitEventTimeout(nullptr, PAUSED_WAIT_MS);
+            due = Clock::now();
             continue;
         }
         if (seconds > MAX_FRAME_SECONDS) seconds = MAX_FRAME_SECONDS;
         rk::Device::SetScreenSize(mWindow->DrawableSize());
+        if (pDriver != nullptr) {
+            // The driver's touches reach the game through the window's event queue, as a player's do.
+            if (pDriver->DelBeforeFrame) pDriver->DelBeforeFrame();
+            PumpEvents();
+        }
         mInput.Update();
-        pEngine.StepFrame(frames == 0 ? pEngine.Options().FixedFrameSeconds : seconds);
+        // A driver's frames are the engine's fixed ones: game time never depends on how fast this machine
+        // draws, so its level lines are the same as headless and a recording replays frame for frame.
+        if (pDriver != nullptr || frames == 0)
+            pEngine.StepFrame();
+        else
+            pEngine.StepFrame(seconds);
         ++frames;
+        if (pDriver != nullptr && pDriver->DelAfterFrame) pDriver->DelAfterFrame();
         DrawFrame();
         mRenderer->Present(mWindow->DrawableSize());
         DrawOverlay(seconds * 1000.0);
         mWindow->Swap();
         if (QuitRequested()) break;
+        if (pDriver != nullptr && pDriver->DelFinished && pDriver->DelFinished()) break;
         if (mOptions.Frames && frames >= *mOptions.Frames) break;
         if (mOptions.Seconds &&
             std::chrono::duration<double>(Clock::now() - start).count() >= *mOptions.Seconds)
             break;
-        // Without vsync (or faster than the target) the loop waits out the rest of the frame itself.
+        // Without vsync (or faster than the target) the loop waits out the rest of the frame itself. A
+        // driver's frames are due one fixed frame (over the speed) after the last, so a slow frame is caught
+        // up.
         const int rate =
             rk::Device::TargetFrameRate() > 0 ? rk::Device::TargetFrameRate() : DEFAULT_FRAME_RATE;
-        const auto due =
-            now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+        const double length =
+            pDriver != nullptr ? pEngine.Options().FixedFrameSeconds / mOptions.Speed : 1.0 / rate;
+        due = (pDriver != nullptr ? std::max(due, now - std::chrono::seconds(1)) : now) +
+              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(length));
         if (Clock::now() < due) std::this_thread::sleep_until(due);
     }
     rk::Log::Infof("window: closed after {} frames", frames);
+    // The driver's run pictured as it ended. Its last frame may have loaded the next scene, which shows
+    // nothing yet: that scene gets a moment of its own first.
+    if (!mOptions.Screenshot.empty()) {
+        const double until = rk::Time::time() + SCREENSHOT_SETTLE_SECONDS;
+        while (rk::Time::time() + 1e-9 < until && !mQuit) {
+            PumpEvents();
+            pEngine.StepFrame();
+        }
+        return SaveScreenshot();
+    }
     return 0;
 }

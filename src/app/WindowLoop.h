@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,16 @@ class GlRenderer;
 class GlWindow;
 } // namespace rk
 
+/// A player other than the person at the window (the autoplay bot), called around every frame.
+struct WindowDriver {
+    /// Before the frame's events are handled: the driver gives its input (through PushPointer).
+    std::function<void()> DelBeforeFrame;
+    /// After the engine's frame.
+    std::function<void()> DelAfterFrame;
+    /// True once the driver's run is over: the window closes.
+    std::function<bool()> DelFinished;
+};
+
 /// How the window plays.
 struct WindowLoopOptions {
     /// Window size in points; portrait 9:16 by default.
@@ -28,12 +39,15 @@ struct WindowLoopOptions {
     bool Fullscreen = false;
     /// Without a reachable display the window is made with SDL's offscreen (EGL) driver, hidden.
     bool Offscreen = false;
-    /// When set: run fixed frames to ScreenshotAt seconds of game time, write this PNG and stop.
+    /// When set: run fixed frames to ScreenshotAt seconds of game time, write this PNG and stop (with a
+    /// driver: the picture as its run ends, half a second of game time later).
     std::string Screenshot;
     double ScreenshotAt = 0.0;
     /// Stop after this many frames or seconds of real time (for scripted runs).
     std::optional<int64_t> Frames;
     std::optional<double> Seconds;
+    /// Game time per real time while the bot plays (a designer watching it, a test not waiting for it).
+    double Speed = 1.0;
 };
 
 /// The open window and what draws into it.
@@ -47,7 +61,13 @@ public:
     WindowLoop& operator=(const WindowLoop&) = delete;
 
     /// Plays until the window closes (or the options' frame, time or screenshot end comes); the exit code.
-    int Run(rk::Engine& pEngine);
+    /// With a driver, it plays through the window's input and every frame is one fixed engine frame, so
+    /// its run (and a replay) goes as it goes headless.
+    int Run(rk::Engine& pEngine, const WindowDriver* pDriver = nullptr);
+    /// A pointer event (kind D, M or U; shares of the window from its lower left) as the window system
+    /// would deliver it: pointer 0 as the mouse, the others as touch fingers. It reaches the game with
+    /// the next frame's events.
+    void PushPointer(char pKind, int pPointer, glm::vec2 pShare);
     /// Draws the engine's last frame into the window's frame target.
     void DrawFrame();
     /// The input glue (tests feed it events).
@@ -57,6 +77,8 @@ public:
 private:
     WindowLoop() = default;
     int RunScreenshot(rk::Engine& pEngine);
+    /// Draws the last frame again and writes it to the screenshot file; the exit code.
+    int SaveScreenshot();
     void SetFocus(bool pFocused);
     void PumpEvents();
     /// F5: the content files read afresh and the active scene rebuilt; the old one stays on errors.

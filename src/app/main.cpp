@@ -44,6 +44,12 @@ constexpr double AUTOPLAY_LEVEL_CAP_SECONDS = 300.0;
 constexpr const char* SDK_FAULTS[] = {"no-entry",    "init-throws",    "init-silent", "inter-fail",
                                       "reward-fail", "reward-refused", "twice",       "late"};
 
+// Frames the bot gets for its whole run: its levels at the level cap each.
+int64_t AutoplayFrameCap(const Autoplay& pBot) {
+    const int levels = std::max(1, pBot.Options().Levels);
+    return static_cast<int64_t>(levels * AUTOPLAY_LEVEL_CAP_SECONDS / pBot.Options().FrameSeconds);
+}
+
 int CountObjects(const rk::Scene* pScene) {
     int count = 0;
     auto visit = [&](auto& self, const rk::GameObject* go) -> void {
@@ -88,17 +94,22 @@ bool SetUpSdk(const AppOptions& pOptions) {
 }
 
 #ifdef RK_HAS_GL
-// A window on the desktop's display; without one, an offscreen window only when a screenshot is wanted.
-std::unique_ptr<WindowLoop> OpenWindow(const AppOptions& pOptions) {
+// A window on the desktop's display; without one, an offscreen window only when a screenshot is wanted or
+// SDL's offscreen driver is asked for by name (a test playing in a window nobody sees).
+std::unique_ptr<WindowLoop> OpenWindow(const AppOptions& pOptions, int64_t pBotFrames) {
     WindowLoopOptions window;
     if (!pOptions.Window.empty()) ParseWindowSize(pOptions.Window, window.Size.x, window.Size.y);
     window.Fullscreen = pOptions.Fullscreen;
     window.Screenshot = pOptions.Screenshot;
     window.ScreenshotAt = pOptions.ScreenshotAt;
     window.Frames = pOptions.Frames;
+    if (pBotFrames > 0 && !window.Frames) window.Frames = pBotFrames;
     window.Seconds = pOptions.Seconds;
+    window.Speed = pOptions.Speed;
     window.Offscreen = !HasDisplay();
-    if (window.Offscreen && pOptions.Screenshot.empty()) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool offscreenAsked = driver != nullptr && std::string_view(driver) == "offscreen";
+    if (window.Offscreen && pOptions.Screenshot.empty() && !offscreenAsked) {
         rk::Log::Info("roomkick: no display is reachable; running headless");
         return nullptr;
     }
@@ -139,12 +150,13 @@ int main(int argc, char** argv) {
     app.add_flag("--fullscreen", options.Fullscreen, "Start in fullscreen (F11 switches)");
     auto* screenshot = app.add_option("--screenshot", options.Screenshot,
                                       "Write a PNG of the window at --at seconds of game time, then exit "
-                                      "(works without a display)");
+                                      "(works without a display); with the bot, of its run's last frame");
     screenshot->excludes("--headless");
     app.add_option("--at", options.ScreenshotAt, "Game time of the screenshot in seconds")
         ->check(CLI::NonNegativeNumber)
         ->needs(screenshot);
-    app.add_option("--autoplay", options.Autoplay, "Let the bot play this many levels (headless)")
+    app.add_option("--autoplay", options.Autoplay,
+                   "Let the bot play this many levels (in the window when one opens, else headless)")
         ->check(CLI::PositiveNumber);
     app.add_option("--policy", options.Policy,
                    "The bot on the lose screen: always-revive, never-revive, random")
@@ -165,9 +177,12 @@ int main(int argc, char** argv) {
                                                           : "unknown menu step '" + error + "'";
         });
     app.add_option("--record", options.Record, "Write the bot's seed and per-frame input to this file");
-    app.add_option("--replay", options.Replay, "Play a recording back (headless) and check its level lines")
+    app.add_option("--replay", options.Replay, "Play a recording back and check its level lines")
         ->check(CLI::ExistingFile)
         ->excludes("--autoplay");
+    app.add_option("--speed", options.Speed,
+                   "Game time per real time of the bot's play in a window (default 1: as a player plays)")
+        ->check(CLI::Range(0.1, 1000.0));
     app.add_option("--level", options.Level,
                    "Start at this level; the stored progress stays unless the run wins")
         ->check(CLI::PositiveNumber);
@@ -203,8 +218,6 @@ int main(int argc, char** argv) {
         if (!bot->Begin()) return 2;
         options.Seed = bot->Options().Seed;
         options.Level = bot->Options().StartLevel;
-        // The bot plays where its frames are counted: headless.
-        options.Headless = true;
     } else if (!options.Record.empty()) {
         std::fprintf(stderr, "--record: only the autoplay bot's runs are recorded (add --autoplay N)\n");
         return 2;
@@ -212,10 +225,10 @@ int main(int argc, char** argv) {
 
 #ifdef RK_HAS_GL
     std::unique_ptr<WindowLoop> window;
-    if (!options.Headless) window = OpenWindow(options);
+    if (!options.Headless) window = OpenWindow(options, bot ? AutoplayFrameCap(*bot) : 0);
     options.Headless = window == nullptr;
-    // Players hear the game; headless runs, tests and screenshots stay silent.
-    if (window != nullptr && options.Screenshot.empty()) rk::AudioSystem::SetUseDevice(true);
+    // Players hear the game; headless runs, windows nobody sees, tests and screenshots stay silent.
+    if (window != nullptr && options.Screenshot.empty() && HasDisplay()) rk::AudioSystem::SetUseDevice(true);
 #else
     if (!options.Headless && HasDisplay())
         rk::Log::Info("roomkick: this build has no GL backend; running headless");
@@ -271,7 +284,9 @@ int main(int argc, char** argv) {
             rk::PlayerPrefs::DeleteKey(PrefKeys::CURRENT_LEVEL);
     };
 
-    rk::Engine engine(rk::EngineOptions{.FixedFrameSeconds = 1.0 / 60.0, .Seed = options.Seed});
+    // A replay steps the frames its recording was made with.
+    rk::Engine engine(rk::EngineOptions{.FixedFrameSeconds = bot ? bot->Options().FrameSeconds : 1.0 / 60.0,
+                                        .Seed = options.Seed});
     if (!SetUpSdk(options)) return 1;
 
     const auto& scenes = rk::SceneManager::BuildScenes();
@@ -281,20 +296,44 @@ int main(int argc, char** argv) {
     }
     if (!engine.LoadSceneImmediate(scenes.front())) return 1;
 
-#ifdef RK_HAS_GL
-    if (window != nullptr) {
-        const int code = window->Run(engine);
+    // The bot's run ends alike in a window and headless: its last line, the summary, the exit status.
+    auto finishBot = [&](std::chrono::steady_clock::time_point pStart) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
         restoreLevel();
         rk::PlayerPrefs::Save();
+        int code = bot->Finish(wall, static_cast<int>(rk::Log::ErrorCount()));
+        if (failedScene || GameLogic::BootFailed()) code = 1;
         return code;
+    };
+
+#ifdef RK_HAS_GL
+    if (window != nullptr) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!bot) {
+            const int code = window->Run(engine);
+            restoreLevel();
+            rk::PlayerPrefs::Save();
+            return code;
+        }
+        bot->DelPointer = [&window](char pKind, int pPointer, glm::vec2 pShare) {
+            window->PushPointer(pKind, pPointer, pShare);
+        };
+        WindowDriver driver;
+        driver.DelBeforeFrame = [&bot] { bot->BeforeFrame(); };
+        driver.DelAfterFrame = [&bot] { bot->AfterFrame(); };
+        driver.DelFinished = [&bot, &failedScene] {
+            return bot->Finished() || failedScene.has_value() || GameLogic::BootFailed();
+        };
+        const int windowCode = window->Run(engine, &driver);
+        bot->DelPointer = nullptr;
+        const int code = finishBot(start);
+        // The run's own status first; then the window's (a screenshot that could not be written).
+        return code != 0 ? code : windowCode;
     }
 #endif
 
     if (bot) {
-        const int levels = std::max(1, bot->Options().Levels);
-        const auto cap =
-            static_cast<int64_t>(levels * AUTOPLAY_LEVEL_CAP_SECONDS / engine.Options().FixedFrameSeconds);
-        const int64_t limit = options.Frames.value_or(cap);
+        const int64_t limit = options.Frames.value_or(AutoplayFrameCap(*bot));
         const bool sdk = !options.SdkClassPath.empty();
         const auto start = std::chrono::steady_clock::now();
         const auto frameLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -314,12 +353,7 @@ int main(int argc, char** argv) {
                 deadline = std::chrono::steady_clock::now();
             }
         }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        restoreLevel();
-        rk::PlayerPrefs::Save();
-        int code = bot->Finish(wall, static_cast<int>(rk::Log::ErrorCount()));
-        if (failedScene || GameLogic::BootFailed()) code = 1;
-        return code;
+        return finishBot(start);
     }
 
     int64_t frames = 0;

@@ -8,6 +8,10 @@
 # content does not ship yet (with bosses in Level01's); TWICE runs the command twice and compares the level lines; REPLAY records
 # the run and replays it (TAMPER first changes the recording's build id, TRUNCATE drops the input after
 # the first second) and expects the replay to end with REPLAY_STATUS (default 0).
+# REPLAY_ARGS ("|"-separated, default --headless) are the replay's own arguments; REPLAY_WINDOW runs the
+# replay under SDL's offscreen video driver. HEADLESS_TOO runs a window's command line again headless
+# and compares the level lines; PICTURE (with PICTURE_CHECK, the checking command) checks that a picture
+# the run wrote shows the game.
 # DEBUG sets GameConfig's IsDebug (the settings button opens the debug panel too). THEN restarts the
 # program on the same data folder once per "#"-separated argument list, after the first run: a restart
 # that finds what the runs before it stored.
@@ -95,14 +99,43 @@ if(REPLAY)
   if(NOT DEFINED REPLAY_STATUS)
     set(REPLAY_STATUS 0)
   endif()
-  execute_process(COMMAND "${program}" --replay "${WORK}/run.rec" --content "${WORK}/content" --data-dir "${WORK}/replay"
+  if(NOT DEFINED REPLAY_ARGS)
+    set(REPLAY_ARGS "--headless")
+  endif()
+  string(REPLACE "|" ";" replay_args "${REPLAY_ARGS}")
+  set(replay_env "")
+  if(REPLAY_WINDOW)
+    set(replay_env ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen DISPLAY= WAYLAND_DISPLAY= SDL_AUDIODRIVER=dummy)
+  endif()
+  execute_process(COMMAND ${replay_env} "${program}" --replay "${WORK}/run.rec" --content "${WORK}/content" --data-dir "${WORK}/replay"
+                          ${replay_args}
                   RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE err)
-  message("${text}")
+  message("${err}${text}")
   if(NOT status EQUAL REPLAY_STATUS)
     message(FATAL_ERROR "the replay ended with status ${status}, not ${REPLAY_STATUS}")
   endif()
 else()
   run_once(data "" first)
+  if(PICTURE)
+    string(REPLACE "{work}" "${WORK}" picture "${PICTURE}")
+    string(REPLACE "|" ";" check "${PICTURE_CHECK}")
+    execute_process(COMMAND ${check} "${picture}" RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE text)
+    message("${text}")
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "the picture of the run's end does not show the game")
+    endif()
+  endif()
+  if(HEADLESS_TOO)
+    # The same command line without the window.
+    string(REGEX REPLACE "\\|--window\\|[0-9]+x[0-9]+" "|--headless" headless "${COMMAND}")
+    string(REGEX REPLACE "\\|--screenshot\\|[^|]*" "" headless "${headless}")
+    string(REGEX REPLACE "\\|--speed\\|[^|]*" "" headless "${headless}")
+    run_command("${headless}" headless "" second)
+    if(NOT first STREQUAL second)
+      message(FATAL_ERROR "the window and the headless run differ:\n${first}\n--\n${second}")
+    endif()
+    message("the headless run gave the same level lines")
+  endif()
   if(TWICE)
     run_once(again "" second)
     if(NOT first STREQUAL second)

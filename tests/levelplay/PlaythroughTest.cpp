@@ -7,6 +7,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/PanelWin.h"
+#include "support/TapPoint.h"
 
 #include <glm/geometric.hpp>
 
@@ -45,18 +46,7 @@ protected:
     }
     /// The middle of a control, when a pointer there reaches it (it is shown and nothing covers it).
     std::optional<glm::vec2> PointOf(const std::string& pPath) const {
-        rk::GameObject* go = UiObject(pPath);
-        if (go == nullptr || !go->activeInHierarchy()) return std::nullopt;
-        rk::UISystem* ui = rk::UISystem::Get();
-        ui->Rebuild();
-        glm::vec3 corners[4];
-        go->GetComponent<rk::RectTransform>()->GetWorldCorners(corners);
-        const glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
-        const rk::Graphic* top = ui->RaycastTopmost(centre);
-        for (const rk::Transform* t = top != nullptr ? top->transform() : nullptr; t != nullptr;
-             t = t->parent())
-            if (t->gameObject() == go) return centre;
-        return std::nullopt;
+        return rk::test::TapPoint(UiObject(pPath));
     }
     /// Waits (at most pLimit seconds) until the control can be tapped, then taps it.
     bool Tap(const std::string& pPath, double pLimit = 5.0) {

@@ -39,6 +39,7 @@
 #include "sdkbridge/ZRBNativeInterface.h"
 #include "sdkbridge/ZRBSDKCallback.h"
 #include "sdkbridge/ZRBSDKManager.h"
+#include "support/TapPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -186,23 +187,10 @@ protected:
     /// The screen point at the middle of a control, after checking that a pointer there reaches it
     /// (it is shown and nothing covers it).
     std::optional<glm::vec2> PointOf(const std::string& pPath) {
-        rk::GameObject* go = UiObject(pPath);
-        if (go == nullptr || !go->activeInHierarchy()) {
-            ADD_FAILURE() << pPath << " is not shown";
-            return std::nullopt;
-        }
-        rk::UISystem* ui = rk::UISystem::Get();
-        ui->Rebuild();
-        glm::vec3 corners[4];
-        go->GetComponent<rk::RectTransform>()->GetWorldCorners(corners);
-        const glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
-        const rk::Graphic* top = ui->RaycastTopmost(centre);
-        for (const rk::Transform* t = top != nullptr ? top->transform() : nullptr; t != nullptr;
-             t = t->parent())
-            if (t->gameObject() == go) return centre;
-        ADD_FAILURE() << pPath << " is covered by "
-                      << (top != nullptr ? top->name() : std::string("nothing"));
-        return std::nullopt;
+        std::string whyNot;
+        std::optional<glm::vec2> at = rk::test::TapPoint(UiObject(pPath), &whyNot);
+        if (!at) ADD_FAILURE() << pPath << ": " << whyNot;
+        return at;
     }
     /// A tap on a control, pCount times within one frame.
     void Tap(const std::string& pPath, int pCount = 1) {

@@ -275,6 +275,7 @@ void Engine::DestroyNow(Object* pObject) {
                     component->name());
         return;
     }
+    ++mDestroyCount;
     component->mDestroyRequested = true;
     component->mDying = true;
     GameObject* owner = component->gameObject();
@@ -326,6 +327,7 @@ void Engine::DeliverOnDestroy(Component* pComponent) {
 
 void Engine::DestroyTree(GameObject* pRoot) {
     if (pRoot->mDying) return;
+    ++mDestroyCount;
     const ObjectHandle handle = pRoot->Handle();
     auto mark = [](auto& self, GameObject* go) -> void {
         go->mDestroyRequested = go->mDying = true;
@@ -376,6 +378,7 @@ void Engine::DestroyAllIn(Scene& pScene) {
     // Objects created by OnDestroy callbacks during the unload go without callbacks of their own.
     for (const auto& root : pScene.mRoots)
         UnregisterTree(root.get());
+    if (!pScene.mRoots.empty()) ++mDestroyCount;
     pScene.mRoots.clear();
 }
 

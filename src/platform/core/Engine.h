@@ -68,6 +68,9 @@ public:
     void RequestQuit() { mQuitRequested = true; }
     /// True once RequestQuit was called; StepFrame still runs frames (the driving loop decides).
     bool QuitRequested() const { return mQuitRequested; }
+    /// Objects destroyed so far (trees and single components): what holds pointers into the world past a
+    /// frame (a draw list) is stale once this changes.
+    uint64_t DestroyCount() const { return mDestroyCount; }
 
     /// The active scene and the one for objects that survive loads.
     Scene* ActiveScene() const { return mActiveScene.get(); }
@@ -184,6 +187,7 @@ private:
     uint64_t mNextRoutineId = 1;
 
     std::vector<ObjectHandle> mPendingDestroy;
+    uint64_t mDestroyCount = 0;
     std::vector<DelayedDestroy> mDelayedDestroy;
     std::optional<std::string> mPendingSceneLoad;
     int mLastFrameFixedSteps = 0;

@@ -120,6 +120,7 @@ void RenderSystem::RemoveRenderer(Renderer* pRenderer) {
     last->mRenderSlot = slot;
     mRenderers.pop_back();
     pRenderer->mRenderSlot = -1;
+    mListStale = true;
     if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(pRenderer)) RemoveKeepingOrder(mSkinned, skinned);
 }
 
@@ -127,6 +128,7 @@ void RenderSystem::AddCamera(Camera* pCamera) {
     AddOnce(mCameras, pCamera);
 }
 void RenderSystem::RemoveCamera(Camera* pCamera) {
+    mListStale = true;
     RemoveKeepingOrder(mCameras, pCamera);
     RemoveKeepingOrder(mCamerasByDepth, pCamera);
 }
@@ -134,6 +136,7 @@ void RenderSystem::Track(Light* pLight) {
     AddOnce(mLights, pLight);
 }
 void RenderSystem::Untrack(Light* pLight) {
+    mListStale = true;
     RemoveKeepingOrder(mLights, pLight);
 }
 void RenderSystem::Track(RenderSettings* pSettings) {
@@ -179,7 +182,14 @@ void RenderSystem::OnRender() {
     Build();
 }
 
+void RenderSystem::OnEndOfFrame() {
+    // The list is drawn after the frame: it must not point at what the frame's end destroyed (a level's
+    // whole scene when the next one loads).
+    if (mListStale) Build();
+}
+
 void RenderSystem::Build() {
+    mListStale = false;
     for (SkinnedMeshRenderer* skinned : mSkinned)
         skinned->UpdateBonePalette();
     for (PostProcessLayer* layer : mLayers)

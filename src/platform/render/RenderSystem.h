@@ -81,8 +81,13 @@ public:
     /// The list built by the last frame (or Build).
     const RenderList& renderList() const { return mList; }
 
+    /// True when a renderer, camera or light the list points at has gone since it was built.
+    bool listStale() const { return mListStale; }
+
     /// After LateUpdate: Build().
     void OnRender() override;
+    /// After the frame's destructions and scene load: Build() again if they left the list stale.
+    void OnEndOfFrame() override;
 
 private:
     void BuildView(Camera* pCamera);
@@ -98,6 +103,7 @@ private:
     std::vector<PostProcessLayer*> mLayers;
     std::vector<BillboardSource*> mBillboards;
     RenderList mList;
+    bool mListStale = false;
 };
 
 } // namespace rk

@@ -1,5 +1,6 @@
 #include "platform/ui/UISystem.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/device/Device.h"
@@ -166,6 +167,7 @@ void UISystem::QueueKey(UiKey pKey) {
 // Layout and drawing
 
 void UISystem::Rebuild() {
+    if (const Engine* engine = Engine::Current()) mBuiltAtDestroyCount = engine->DestroyCount();
     mLayers.clear();
     mGraphics.clear();
     mDrawList.Clear();
@@ -236,6 +238,17 @@ void UISystem::Visit(GameObject* pObject, const RectTransform::Layout& pParent, 
 
 void UISystem::OnRender() {
     Rebuild();
+}
+
+bool UISystem::drawListStale() const {
+    const Engine* engine = Engine::Current();
+    return engine != nullptr && engine->DestroyCount() != mBuiltAtDestroyCount;
+}
+
+void UISystem::OnEndOfFrame() {
+    // The list is drawn after the frame: it must not point at what the frame's end destroyed (the labels
+    // of a level's whole UI when the next one loads).
+    if (drawListStale()) Rebuild();
 }
 
 void UISystem::RaycastAll(glm::vec2 pScreen, std::vector<Graphic*>& pOut) {

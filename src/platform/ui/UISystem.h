@@ -9,6 +9,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,8 +61,13 @@ public:
     Selectable* selected() const { return mSelected.Get(); }
     void SetSelected(Selectable* pSelectable);
 
+    /// True when objects were destroyed since the draw list was built: it may point at freed labels.
+    bool drawListStale() const;
+
     void OnInput() override;
     void OnRender() override;
+    /// After the frame's destructions and scene load: Rebuild() again if they left the draw list stale.
+    void OnEndOfFrame() override;
 
 private:
     struct Layer {
@@ -103,6 +109,7 @@ private:
     std::vector<Layer> mLayers;
     std::vector<Graphic*> mGraphics;
     DrawList mDrawList;
+    uint64_t mBuiltAtDestroyCount = 0;
     std::vector<PointerState> mPointers;
     std::vector<QueuedEvent> mQueue;
     std::vector<QueuedEvent> mProcessing;

@@ -68,6 +68,31 @@ TEST_F(RenderListTest, CullsByBoundsAndLayerAndSortsNearFirst) {
     EXPECT_EQ(RenderSystem::Find()->renderList().drawCallCount(), 4);
 }
 
+// The list is drawn after its frame: what the frame's end destroys (a renderer, a camera, a light, a whole
+// scene when the next level loads) must not be left in it for the renderer to read freed memory.
+TEST_F(RenderListTest, WhatTheFrameEndDestroysIsNotLeftInTheList) {
+    GameObject* kept = Cube("Kept", {0, 0, 0});
+    GameObject* gone = Cube("Gone", {0, 0, 5});
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->AddComponent<Light>();
+    EXPECT_EQ(Drawn(), (Names{"Kept", "Gone"}));
+    EXPECT_EQ(RenderSystem::Find()->renderList().lights().size(), 1u);
+
+    Object::Destroy(gone);
+    Object::Destroy(lamp);
+    mEngine->StepFrame();
+    const RenderList& list = RenderSystem::Find()->renderList();
+    EXPECT_FALSE(RenderSystem::Find()->listStale());
+    ASSERT_EQ(list.items().size(), 1u);
+    EXPECT_EQ(list.items()[0].renderer, kept->GetComponent<MeshRenderer>());
+    EXPECT_TRUE(list.lights().empty());
+
+    // The camera too: no view is left pointing at it.
+    Object::Destroy(mCamera->gameObject());
+    mEngine->StepFrame();
+    EXPECT_TRUE(RenderSystem::Find()->renderList().views().empty());
+}
+
 // Transparent queues come after opaque ones and draw far to near; a disabled renderer or an object
 // without a mesh draws nothing; each sub-mesh is its own item with its slot's material.
 TEST_F(RenderListTest, QueuesTransparencyAndSubMeshes) {

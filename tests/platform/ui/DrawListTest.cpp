@@ -179,4 +179,22 @@ TEST_F(DrawListTest, TextRunsCarryTheStringSizeAndPlaceForTheRenderer) {
     EXPECT_TRUE(Frame().Commands.empty());
 }
 
+// The list is drawn after its frame: a label destroyed at the frame's end (with a whole scene when the
+// next level loads) must not be left in it for the renderer to read a freed string.
+TEST_F(DrawListTest, WhatTheFrameEndDestroysIsNotLeftInTheList) {
+    rk::Canvas* canvas = MakeCanvas();
+    rk::Text* kept = MakeGraphic<rk::Text>("Kept", canvas, {0, 200}, {400, 100});
+    kept->SetText("kept");
+    rk::Text* gone = MakeGraphic<rk::Text>("Gone", canvas, {0, -200}, {400, 100});
+    gone->SetText("gone");
+    EXPECT_EQ(Frame().Texts.size(), 2u);
+
+    rk::Object::Destroy(gone->gameObject());
+    mEngine->StepFrame();
+    const rk::DrawList& list = Ui().drawList();
+    EXPECT_FALSE(Ui().drawListStale());
+    ASSERT_EQ(list.Texts.size(), 1u);
+    EXPECT_EQ(list.Texts[0].Text, &kept->text());
+}
+
 } // namespace
