@@ -176,7 +176,9 @@ const std::vector<PostProcessVolume*>& RenderSystem::volumesByPriority() {
 }
 
 void RenderSystem::OnRender() {
-    Build();
+    // Nothing in the game reads the render list; a headless run builds it only when asked (Build).
+    const Engine* engine = Engine::Current();
+    if (engine == nullptr || !engine->Options().Headless) Build();
 }
 
 void RenderSystem::Build() {

@@ -3,7 +3,7 @@
 // The render module's frame work: it keeps the lists of enabled renderers, cameras, lights and
 // post-processing volumes, and after LateUpdate (animation and physics have posed everything) it
 // refreshes skinned palettes and blended post-processing and builds the per-camera render list the
-// GL backend draws. Headless runs build the same list and draw nothing.
+// GL backend draws. A headless engine skips all of that unless Build is called.
 
 #include "platform/core/Engine.h"
 #include "platform/render/RenderList.h"
@@ -81,7 +81,7 @@ public:
     /// The list built by the last frame (or Build).
     const RenderList& renderList() const { return mList; }
 
-    /// After LateUpdate: Build().
+    /// After LateUpdate: Build(), unless the engine is headless.
     void OnRender() override;
 
 private:
