@@ -80,8 +80,16 @@ Transform* Transform::root() const {
 void Transform::MarkSubtreeDirty() {
     mMatrixStale = true;
     mRotationStale = true;
+    mWatched = false;
+    ++mWorldVersion;
     for (const auto& child : gameObject()->children())
         child->transform()->MarkWorldDirty();
+}
+
+uint32_t Transform::WatchWorldPose() const {
+    for (const Transform* t = this; t != nullptr && !t->mWatched; t = t->parent())
+        t->mWatched = true;
+    return mWorldVersion;
 }
 
 const glm::mat4& Transform::WorldMatrix() const {

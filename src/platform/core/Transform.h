@@ -6,6 +6,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <string_view>
 
 namespace rk {
@@ -80,6 +81,10 @@ public:
     /// pose is kept, otherwise the local pose.
     void SetParent(Transform* pParent, bool pWorldPositionStays = true);
 
+    /// A count that changes whenever the world pose may have changed after this call; a caller that
+    /// keeps it can skip recomputing a pose that did not move.
+    uint32_t WatchWorldPose() const;
+
     /// Euler helpers in the engine's convention.
     static glm::quat EulerToQuat(const glm::vec3& pDegrees);
     static glm::vec3 QuatToEuler(const glm::quat& pRotation);
@@ -91,8 +96,10 @@ private:
     // code each ask several times a frame), so it is kept and recomputed only after this object or
     // an ancestor moved or was reparented. A stale flag here implies stale flags on every descendant,
     // which lets a change stop descending at a subtree that is stale already.
+    // A watched pose keeps counting changes: watching marks every ancestor too, so a change anywhere
+    // above descends to it even through stale objects.
     void MarkWorldDirty() {
-        if (mMatrixStale && mRotationStale) return;
+        if (mMatrixStale && mRotationStale && !mWatched) return;
         MarkSubtreeDirty();
     }
     void MarkSubtreeDirty();
@@ -106,6 +113,8 @@ private:
     mutable glm::quat mWorldRotation{1.f, 0.f, 0.f, 0.f};
     mutable bool mMatrixStale = true;
     mutable bool mRotationStale = true;
+    mutable bool mWatched = false;
+    uint32_t mWorldVersion = 0;
 };
 
 } // namespace rk

@@ -377,5 +377,73 @@ TEST_F(TransformTest, WorldPoseFollowsEveryChangeAboveIt) {
     }
 }
 
+TEST_F(TransformTest, WatchedPoseCountsEveryChangeAboveItEvenUnread) {
+    Transform* root = Make("Root")->transform();
+    Transform* mid = Make("Mid", root->gameObject())->transform();
+    Transform* leaf = Make("Leaf", mid->gameObject())->transform();
+    Transform* sibling = Make("Sibling", mid->gameObject())->transform();
+    Transform* other = Make("Other")->transform();
+    // Only the leaves are watched and no world pose is ever read, so every change lands on objects
+    // whose cached poses are stale already.
+    const std::vector<Transform*> watched = {leaf, sibling, other};
+    struct Case {
+        std::string Name;
+        std::function<void()> Change;
+        std::vector<Transform*> Moved;
+    };
+    const std::vector<Case> cases = {
+        {"root moves",
+         [&] {
+             root->SetLocalPosition({1, 0, 0});
+         },
+         {leaf, sibling}},
+        {"root moves twice",
+         [&] {
+             root->SetLocalPosition({2, 0, 0});
+             root->SetLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+         },
+         {leaf, sibling}},
+        {"the leaf moves",
+         [&] {
+             leaf->SetLocalPosition({0, 0, 1});
+         },
+         {leaf}},
+        {"mid scales",
+         [&] {
+             mid->SetLocalScale({2, 2, 2});
+         },
+         {leaf, sibling}},
+        {"mid moves under the other root", [&] { mid->SetParent(other, true); }, {leaf, sibling}},
+        {"the new parent turns",
+         [&] {
+             other->SetLocalEulerAngles({0, 90, 0});
+         },
+         {leaf, sibling, other}},
+        {"the old parent moves",
+         [&] {
+             root->SetLocalPosition({9, 9, 9});
+         },
+         {}},
+        {"poses are only read",
+         [&] {
+             (void)leaf->position();
+             (void)mid->rotation();
+             (void)other->localToWorldMatrix();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> before;
+        for (const Transform* t : watched)
+            before.push_back(t->WatchWorldPose());
+        c.Change();
+        for (size_t i = 0; i < watched.size(); ++i) {
+            const bool moved = std::find(c.Moved.begin(), c.Moved.end(), watched[i]) != c.Moved.end();
+            EXPECT_EQ(watched[i]->WatchWorldPose() != before[i], moved)
+                << c.Name << ": " << watched[i]->name();
+        }
+    }
+}
+
 } // namespace
 } // namespace rk::test
