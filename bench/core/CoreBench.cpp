@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 namespace {
 
 // Three small behaviours with real per-frame work, so the measurement is dispatch plus a touch of data.
@@ -79,6 +81,51 @@ void BM_EmptyFrame(benchmark::State& state) {
     rk::bench::RunFrames(state, [&](uint64_t) { engine.StepFrame(); });
 }
 BENCHMARK(BM_EmptyFrame);
+
+// Characters as the game holds them: a root with a spine of 4 bones and 4 limbs of 3 bones each. Per
+// frame the root and one limb move, then every bone's world pose is read twice (physics sync and game
+// code both ask), which is the pattern the kept world pose serves.
+void BM_WorldPoseReads20Characters(benchmark::State& state) {
+    rk::Engine engine;
+    std::vector<rk::Transform*> roots;
+    std::vector<rk::Transform*> bones;
+    for (int c = 0; c < 20; ++c) {
+        rk::Transform* root = rk::GameObject::Create("Character")->transform();
+        roots.push_back(root);
+        rk::Transform* spine = root;
+        for (int s = 0; s < 4; ++s) {
+            rk::Transform* bone = rk::GameObject::Create("Spine")->transform();
+            bone->SetParent(spine, false);
+            bone->SetLocalPosition({0, 0.3f, 0});
+            bones.push_back(bone);
+            spine = bone;
+        }
+        for (int l = 0; l < 4; ++l) {
+            rk::Transform* limb = spine;
+            for (int b = 0; b < 3; ++b) {
+                rk::Transform* bone = rk::GameObject::Create("Limb")->transform();
+                bone->SetParent(limb, false);
+                bone->SetLocalPosition({0.2f * static_cast<float>(l - 2), -0.25f, 0});
+                bone->SetLocalEulerAngles({10.f * static_cast<float>(b), 0, 0});
+                bones.push_back(bone);
+                limb = bone;
+            }
+        }
+    }
+    rk::bench::RunFrames(state, [&](uint64_t pFrame) {
+        const float t = static_cast<float>(pFrame % 600) * 0.01f;
+        for (size_t i = 0; i < roots.size(); ++i) {
+            roots[i]->SetLocalPosition({static_cast<float>(i), 0, t});
+            bones[i * 16 + 5]->SetLocalEulerAngles({t * 30.f, 0, 0});
+        }
+        for (int pass = 0; pass < 2; ++pass)
+            for (const rk::Transform* bone : bones) {
+                benchmark::DoNotOptimize(bone->position());
+                benchmark::DoNotOptimize(bone->rotation());
+            }
+    });
+}
+BENCHMARK(BM_WorldPoseReads20Characters);
 
 } // namespace
 

@@ -1,8 +1,16 @@
 // The heaviest room of a level: 12 awake enemies walking up to the player and attacking, 4 ragdolls
 // flying, 2 breakables fragmenting and a bomb blowing apart, stepped frame by frame on the engine;
-// beside it the raw Bullet step of the very same bodies and joints (the engine's own world stepped
-// directly, from the same starting state), and the heap allocations of the engine's frames once
-// every fragment exists.
+// beside it the raw Bullet step of the very same bodies and joints, and the heap allocations of the
+// engine's frames once every fragment exists.
+//
+// What each side does per measured step:
+// - engine: a whole frame — game code, animation, crowd, the transform sync, Bullet's step, the write
+//   back and the contact events.
+// - raw: the engine's own world, built the same way from the same starting state, stepped directly
+//   by Bullet. Its kinematic bodies (the live enemies' animated bones, the player) follow the very
+//   poses they had in an engine run recorded before any timing, set the way any Bullet program moves
+//   a kinematic body (new transform, wake it), so both sides pay for the same moving bodies and the
+//   ratio is the engine's and the game's overhead alone.
 
 #include "support/AllocationCounter.h"
 
@@ -35,6 +43,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -144,17 +153,76 @@ Run RunEngine() {
     return run;
 }
 
-// The same room built the same way, then only Bullet's own step on its world: no game code, no
-// transform sync, no events.
-Run RunRaw() {
+// One kinematic body's new pose in one measured step, by its index in the freshly built world.
+struct KinematicMove {
+    int Index = 0;
+    btTransform Pose;
+};
+// The moves of every measured step, step after step, and where each step's moves end.
+struct KinematicScript {
+    std::vector<KinematicMove> Moves;
+    std::vector<size_t> StepEnds;
+};
+
+// The kinematic bodies of a freshly built room, in the world's order (the same in every build).
+std::vector<btRigidBody*> KinematicBodies(btDiscreteDynamicsWorld& pWorld) {
+    std::vector<btRigidBody*> bodies;
+    btCollisionObjectArray& objects = pWorld.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        if (btRigidBody* rb = btRigidBody::upcast(objects[i]); rb != nullptr && rb->isKinematicObject())
+            bodies.push_back(rb);
+    return bodies;
+}
+
+// Runs the engine once, untimed, and records where its kinematic bodies went in each step.
+KinematicScript RecordKinematics() {
+    KinematicScript script;
+    rk::Engine engine;
+    rk::Time::SetFixedDeltaTime(STEP);
+    BuildRoom(engine);
+    btDiscreteDynamicsWorld& world = *rk::PhysicsWorld::Current()->bulletWorld();
+    const std::vector<btRigidBody*> bodies = KinematicBodies(world);
+    std::vector<btTransform> last;
+    for (btRigidBody* rb : bodies)
+        last.push_back(rb->getWorldTransform());
+    for (int i = 0; i < MEASURED_FRAMES; ++i) {
+        engine.StepFrame(STEP);
+        // A body the game removed (an enemy turned ragdoll) stays where it was last seen.
+        btCollisionObjectArray& objects = world.getCollisionObjectArray();
+        for (size_t k = 0; k < bodies.size(); ++k) {
+            if (objects.findLinearSearch(bodies[k]) == objects.size() || !bodies[k]->isKinematicObject())
+                continue;
+            const btTransform& pose = bodies[k]->getWorldTransform();
+            if (pose == last[k]) continue;
+            last[k] = pose;
+            script.Moves.push_back({static_cast<int>(k), pose});
+        }
+        script.StepEnds.push_back(script.Moves.size());
+    }
+    return script;
+}
+
+// The same room built the same way, then only Bullet's own step on its world with the recorded
+// kinematic motion: no game code, no transform sync, no events.
+Run RunRaw(const KinematicScript& pScript) {
     Run run;
     rk::Engine engine;
     rk::Time::SetFixedDeltaTime(STEP);
     run.Contents = BuildRoom(engine);
     btDiscreteDynamicsWorld* world = rk::PhysicsWorld::Current()->bulletWorld();
+    const std::vector<btRigidBody*> bodies = KinematicBodies(*world);
     const auto start = Clock::now();
-    for (int i = 0; i < MEASURED_FRAMES; ++i)
+    size_t move = 0;
+    for (int i = 0; i < MEASURED_FRAMES; ++i) {
+        for (; move < pScript.StepEnds[static_cast<size_t>(i)]; ++move) {
+            const KinematicMove& m = pScript.Moves[move];
+            if (m.Index >= static_cast<int>(bodies.size())) continue;
+            btRigidBody* rb = bodies[static_cast<size_t>(m.Index)];
+            rb->setWorldTransform(m.Pose);
+            rb->activate(true);
+        }
         world->stepSimulation(STEP, 0, STEP);
+    }
     run.MsPerStep = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / MEASURED_FRAMES;
     return run;
 }
@@ -165,11 +233,12 @@ constexpr int ROUNDS = 5;
 
 void BM_HeaviestRoom(benchmark::State& pState) {
     Prepare();
+    const KinematicScript script = RecordKinematics();
     for (auto _ : pState) {
-        Run raw = RunRaw();
+        Run raw = RunRaw(script);
         Run engine = RunEngine();
         for (int round = 1; round < ROUNDS; ++round) {
-            raw.MsPerStep = std::min(raw.MsPerStep, RunRaw().MsPerStep);
+            raw.MsPerStep = std::min(raw.MsPerStep, RunRaw(script).MsPerStep);
             const Run again = RunEngine();
             engine.MsPerStep = std::min(engine.MsPerStep, again.MsPerStep);
             engine.AllocationsPerFrame = std::max(engine.AllocationsPerFrame, again.AllocationsPerFrame);
@@ -182,6 +251,8 @@ void BM_HeaviestRoom(benchmark::State& pState) {
         pState.counters["awake_enemies"] = engine.Contents.AwakeEnemies;
         pState.counters["ragdolls"] = engine.Contents.Ragdolls;
         pState.counters["fragments"] = engine.Contents.Fragments;
+        pState.counters["kinematic_moves_per_step"] =
+            static_cast<double>(script.Moves.size()) / MEASURED_FRAMES;
     }
 }
 BENCHMARK(BM_HeaviestRoom)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);

@@ -286,7 +286,8 @@ int main(int argc, char** argv) {
 
     // A replay steps the frames its recording was made with.
     rk::Engine engine(rk::EngineOptions{.FixedFrameSeconds = bot ? bot->Options().FrameSeconds : 1.0 / 60.0,
-                                        .Seed = options.Seed});
+                                        .Seed = options.Seed,
+                                        .Headless = options.Headless});
     if (!SetUpSdk(options)) return 1;
 
     const auto& scenes = rk::SceneManager::BuildScenes();
@@ -384,8 +385,9 @@ int main(int argc, char** argv) {
     std::printf("roomkick: headless, scene '%s', %lld frames, %.2f s game time, %d objects, %.3f s wall\n",
                 scene->name().c_str(), static_cast<long long>(rk::Time::frameCount()), rk::Time::time(),
                 CountObjects(scene) + CountObjects(engine.PersistentScene()), wall);
-    // What the GL backend would have drawn: headless runs build the same render list.
-    const rk::RenderSystem* render = engine.FindSystem<rk::RenderSystem>();
+    // What the GL backend would have drawn in the last frame: the list a window would have had.
+    rk::RenderSystem* render = engine.FindSystem<rk::RenderSystem>();
+    if (render != nullptr) render->Build();
     std::printf("roomkick: last frame %d draw calls from %zu cameras\n",
                 render != nullptr ? render->renderList().drawCallCount() : 0,
                 render != nullptr ? render->renderList().views().size() : size_t{0});

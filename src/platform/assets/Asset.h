@@ -30,7 +30,7 @@ class Texture final : public Asset {
 public:
     int width = 0;
     int height = 0;
-    /// width * height * 4 bytes, rows top to bottom.
+    /// width * height * 4 bytes, rows top to bottom; empty when a headless engine loaded it.
     std::vector<uint8_t> pixels;
 };
 

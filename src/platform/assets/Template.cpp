@@ -429,6 +429,19 @@ std::shared_ptr<Asset> LoadTexture(const std::string& pPath) {
     auto file = Resources::FindFile(pPath, {".png", ".jpg", ".jpeg", ".tga", ".bmp"});
     if (!file) return nullptr;
     int w = 0, h = 0, n = 0;
+    // Only a renderer reads the pixels; a headless run needs the size (sprites and layout use it)
+    // and is spared the decoding and the memory.
+    const Engine* engine = Engine::Current();
+    if (engine != nullptr && engine->Options().Headless) {
+        if (stbi_info(file->c_str(), &w, &h, &n) == 0 || w <= 0 || h <= 0) {
+            Log::Errorf("{}: the image cannot be decoded: {}", pPath, stbi_failure_reason());
+            return nullptr;
+        }
+        auto texture = std::make_shared<Texture>();
+        texture->width = w;
+        texture->height = h;
+        return texture;
+    }
     unsigned char* data = stbi_load(file->c_str(), &w, &h, &n, 4);
     if (data == nullptr) {
         Log::Errorf("{}: the image cannot be decoded: {}", pPath, stbi_failure_reason());

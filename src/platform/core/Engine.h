@@ -42,6 +42,8 @@ struct EngineOptions {
     double FixedFrameSeconds = 1.0 / 60.0;
     /// The random seed.
     uint32_t Seed = 0;
+    /// Nothing draws the frames: systems skip the work only a renderer reads (render lists, palettes).
+    bool Headless = false;
 };
 
 /// The frame loop and the owner of scenes, dispatch lists and deferred calls. One engine at a time.

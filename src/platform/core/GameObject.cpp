@@ -97,6 +97,7 @@ GameObject* GameObject::Find(std::string_view pName) {
 GameObject* GameObject::AdoptDetachedChild(std::unique_ptr<GameObject> pChild) {
     GameObject* raw = pChild.get();
     raw->mParent = this;
+    raw->mTransform->MarkSubtreeDirty();
     raw->mScene = mScene;
     mChildren.push_back(std::move(pChild));
     return raw;
@@ -108,6 +109,7 @@ GameObject* GameObject::AttachDetached(std::unique_ptr<GameObject> pRoot, Transf
     if (pParent != nullptr) {
         GameObject* parent = pParent->gameObject();
         raw->mParent = parent;
+        raw->mTransform->MarkSubtreeDirty();
         raw->SetSceneRecursive(parent->mScene);
         parent->mChildren.push_back(std::move(pRoot));
     } else {
@@ -202,6 +204,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
     std::unique_ptr<GameObject> owned = std::move(*it);
     owner->erase(it);
     mParent = nullptr;
+    mTransform->MarkSubtreeDirty();
     return owned;
 }
 

@@ -62,6 +62,7 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& pDegrees) {
     mLocalRotation = EulerToQuat(pDegrees);
+    MarkWorldDirty();
 }
 
 Transform* Transform::parent() const {
@@ -76,10 +77,38 @@ Transform* Transform::root() const {
     return const_cast<Transform*>(t);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = LocalMatrix(mLocalPosition, mLocalRotation, mLocalScale);
-    const Transform* p = parent();
-    return p != nullptr ? p->localToWorldMatrix() * local : local;
+void Transform::MarkSubtreeDirty() {
+    mMatrixStale = true;
+    mRotationStale = true;
+    mWatched = false;
+    ++mWorldVersion;
+    for (const auto& child : gameObject()->children())
+        child->transform()->MarkWorldDirty();
+}
+
+uint32_t Transform::WatchWorldPose() const {
+    for (const Transform* t = this; t != nullptr && !t->mWatched; t = t->parent())
+        t->mWatched = true;
+    return mWorldVersion;
+}
+
+const glm::mat4& Transform::WorldMatrix() const {
+    if (mMatrixStale) {
+        const glm::mat4 local = LocalMatrix(mLocalPosition, mLocalRotation, mLocalScale);
+        const Transform* p = parent();
+        mWorldMatrix = p != nullptr ? p->WorldMatrix() * local : local;
+        mMatrixStale = false;
+    }
+    return mWorldMatrix;
+}
+
+const glm::quat& Transform::WorldRotation() const {
+    if (mRotationStale) {
+        const Transform* p = parent();
+        mWorldRotation = p != nullptr ? glm::normalize(p->WorldRotation() * mLocalRotation) : mLocalRotation;
+        mRotationStale = false;
+    }
+    return mWorldRotation;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
@@ -94,16 +123,17 @@ glm::vec3 Transform::position() const {
 void Transform::SetPosition(const glm::vec3& pPosition) {
     const Transform* p = parent();
     mLocalPosition = p != nullptr ? p->InverseTransformPoint(pPosition) : pPosition;
+    MarkWorldDirty();
 }
 
 glm::quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p != nullptr ? glm::normalize(p->rotation() * mLocalRotation) : mLocalRotation;
+    return WorldRotation();
 }
 
 void Transform::SetRotation(const glm::quat& pRotation) {
     const Transform* p = parent();
     mLocalRotation = glm::normalize(p != nullptr ? glm::inverse(p->rotation()) * pRotation : pRotation);
+    MarkWorldDirty();
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& pPosition, const glm::quat& pRotation) {
@@ -305,6 +335,7 @@ void Transform::SetParent(Transform* pParent, bool pWorldPositionStays) {
         mLocalScale = glm::vec3(parentScale.x != 0.f ? worldScale.x / parentScale.x : worldScale.x,
                                 parentScale.y != 0.f ? worldScale.y / parentScale.y : worldScale.y,
                                 parentScale.z != 0.f ? worldScale.z / parentScale.z : worldScale.z);
+        MarkWorldDirty();
     }
     go->RefreshActive(go->ParentActive());
 }

@@ -6,6 +6,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <string_view>
 
 namespace rk {
@@ -18,11 +19,20 @@ enum class Space { World, Self };
 class Transform final : public Component {
 public:
     glm::vec3 localPosition() const { return mLocalPosition; }
-    void SetLocalPosition(const glm::vec3& pPosition) { mLocalPosition = pPosition; }
+    void SetLocalPosition(const glm::vec3& pPosition) {
+        mLocalPosition = pPosition;
+        MarkWorldDirty();
+    }
     glm::quat localRotation() const { return mLocalRotation; }
-    void SetLocalRotation(const glm::quat& pRotation) { mLocalRotation = glm::normalize(pRotation); }
+    void SetLocalRotation(const glm::quat& pRotation) {
+        mLocalRotation = glm::normalize(pRotation);
+        MarkWorldDirty();
+    }
     glm::vec3 localScale() const { return mLocalScale; }
-    void SetLocalScale(const glm::vec3& pScale) { mLocalScale = pScale; }
+    void SetLocalScale(const glm::vec3& pScale) {
+        mLocalScale = pScale;
+        MarkWorldDirty();
+    }
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& pDegrees);
 
@@ -42,7 +52,7 @@ public:
     glm::vec3 right() const;
     glm::vec3 up() const;
 
-    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 localToWorldMatrix() const { return WorldMatrix(); }
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& pPoint) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& pPoint) const;
@@ -71,14 +81,40 @@ public:
     /// pose is kept, otherwise the local pose.
     void SetParent(Transform* pParent, bool pWorldPositionStays = true);
 
+    /// A count that changes whenever the world pose may have changed after this call; a caller that
+    /// keeps it can skip recomputing a pose that did not move.
+    uint32_t WatchWorldPose() const;
+
     /// Euler helpers in the engine's convention.
     static glm::quat EulerToQuat(const glm::vec3& pDegrees);
     static glm::vec3 QuatToEuler(const glm::quat& pRotation);
 
 private:
+    friend class GameObject;
+
+    // The world pose is read far more often than it changes (physics sync, cameras, renderers, game
+    // code each ask several times a frame), so it is kept and recomputed only after this object or
+    // an ancestor moved or was reparented. A stale flag here implies stale flags on every descendant,
+    // which lets a change stop descending at a subtree that is stale already.
+    // A watched pose keeps counting changes: watching marks every ancestor too, so a change anywhere
+    // above descends to it even through stale objects.
+    void MarkWorldDirty() {
+        if (mMatrixStale && mRotationStale && !mWatched) return;
+        MarkSubtreeDirty();
+    }
+    void MarkSubtreeDirty();
+    const glm::mat4& WorldMatrix() const;
+    const glm::quat& WorldRotation() const;
+
     glm::vec3 mLocalPosition{0.f};
     glm::quat mLocalRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 mLocalScale{1.f};
+    mutable glm::mat4 mWorldMatrix{1.f};
+    mutable glm::quat mWorldRotation{1.f, 0.f, 0.f, 0.f};
+    mutable bool mMatrixStale = true;
+    mutable bool mRotationStale = true;
+    mutable bool mWatched = false;
+    uint32_t mWorldVersion = 0;
 };
 
 } // namespace rk

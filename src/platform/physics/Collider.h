@@ -82,6 +82,9 @@ private:
     bool mDirty = false;
     int mLayer = 0;
     bt::Pose mLastFrame;
+    /// The object's world-pose count when mLastFrame was taken.
+    uint32_t mFrameVersion = 0;
+    bool mFrameVersionKnown = false;
 };
 
 } // namespace rk

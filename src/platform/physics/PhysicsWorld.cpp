@@ -25,6 +25,11 @@ constexpr int KIND_BODY = 2;
 // Resting contacts hover around zero distance; this much daylight still counts as touching, so a box
 // lying on the floor does not flicker between enter and exit.
 constexpr float COLLISION_SLOP = 0.005f;
+constexpr float SLEEP_AFTER_SECONDS = 0.5f;
+// Below these speeds (m/s, rad/s) for that long a body sleeps: low enough that a slow glide or roll
+// carries on, high enough that a settling ragdoll's jitter counts as rest.
+constexpr float SLEEP_LINEAR_SPEED = 0.25f;
+constexpr float SLEEP_ANGULAR_SPEED = 0.35f;
 constexpr int FILTER_GROUP = btBroadphaseProxy::DefaultFilter;
 constexpr int FILTER_MASK = btBroadphaseProxy::AllFilter;
 
@@ -94,6 +99,11 @@ PhysicsWorld::PhysicsWorld() {
     mWorld = std::make_unique<btDiscreteDynamicsWorld>(mDispatcher.get(), mBroadphase.get(), mSolver.get(),
                                                        mConfiguration.get());
     mWorld->setGravity(bt::ToBt(mGravity));
+    // Only awake objects get their bounds refreshed; the sync refreshes a static collider it moves.
+    mWorld->setForceUpdateAllAabbs(false);
+    // Bodies at rest sleep after this long: a settled ragdoll or a pile of fragments stops costing
+    // solver and contact time within a fraction of a second instead of two.
+    gDeactivationTime = SLEEP_AFTER_SECONDS;
     mFilter = std::make_unique<LayerFilter>(*this);
     mWorld->getPairCache()->setOverlapFilterCallback(mFilter.get());
     gCalculateCombinedFrictionCallback = &CombineFriction;
@@ -313,7 +323,7 @@ void PhysicsWorld::RefreshBody(Rigidbody* pBody) {
     ApplyBodySettings(pBody);
     mWorld->addRigidBody(pBody->mBody.get(), FILTER_GROUP, FILTER_MASK);
     pBody->mInBulletWorld = true;
-    pBody->mLastObjectPose = ObjectPose(pBody->gameObject());
+    RememberPose(pBody, ObjectPose(pBody->gameObject()));
 }
 
 void PhysicsWorld::AddJoint(Joint* pJoint) {
@@ -409,6 +419,8 @@ void PhysicsWorld::RebuildCollider(Collider* pCollider) {
         object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     }
     pCollider->mLastFrame = pCollider->WorldFrame();
+    pCollider->mFrameVersion = pCollider->transform()->WatchWorldPose();
+    pCollider->mFrameVersionKnown = true;
     object->setWorldTransform(pCollider->mLastFrame.ToBullet());
     const PhysicMaterial* material = pCollider->mMaterial.get();
     object->setFriction(material != nullptr ? std::max(0.f, material->friction) : 0.6f);
@@ -489,7 +501,13 @@ void PhysicsWorld::RebuildBody(Rigidbody* pBody) {
     pBody->mPendingVelocity = pBody->mPendingAngularVelocity = glm::vec3(0.f);
     mWorld->addRigidBody(rb, FILTER_GROUP, FILTER_MASK);
     pBody->mInBulletWorld = true;
-    pBody->mLastObjectPose = objectPose;
+    RememberPose(pBody, objectPose);
+}
+
+void PhysicsWorld::RememberPose(Rigidbody* pBody, const bt::Pose& pPose) {
+    pBody->mLastObjectPose = pPose;
+    pBody->mPoseVersion = pBody->transform()->WatchWorldPose();
+    pBody->mPoseVersionKnown = true;
 }
 
 void PhysicsWorld::ApplyBodySettings(Rigidbody* pBody) {
@@ -503,7 +521,10 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody* pBody) {
         rb->setMassProps(0.f, btVector3(0, 0, 0));
         rb->setLinearVelocity(btVector3(0, 0, 0));
         rb->setAngularVelocity(btVector3(0, 0, 0));
-        rb->forceActivationState(DISABLE_DEACTIVATION);
+        // A kinematic body that stops moving sleeps like any other, so it leaves the broadphase update
+        // and wakes nothing; the sync wakes it when its object moves again.
+        rb->forceActivationState(ACTIVE_TAG);
+        rb->setDeactivationTime(0.f);
     } else {
         const float mass = std::max(pBody->mMass, 1e-6f);
         btVector3 inertia(0, 0, 0);
@@ -517,6 +538,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody* pBody) {
         rb->forceActivationState(ACTIVE_TAG);
         rb->setDeactivationTime(0.f);
     }
+    rb->setSleepingThresholds(SLEEP_LINEAR_SPEED, SLEEP_ANGULAR_SPEED);
     rb->setDamping(std::clamp(pBody->mDrag, 0.f, 1.f), std::clamp(pBody->mAngularDrag, 0.f, 1.f));
     if (pBody->mUseGravity) {
         rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -531,6 +553,8 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody* pBody) {
         shape->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = (hi - lo) * 0.5f;
         const float inner = std::max(1e-3f, std::min({half.x(), half.y(), half.z()}));
+        // A step shorter than half the body's thinnest extent leaves its centre on the near side of
+        // any surface it reaches, so the contact pushes it back; only faster steps need the sweep.
         rb->setCcdMotionThreshold(inner * 0.5f);
         rb->setCcdSweptSphereRadius(inner * 0.9f);
     } else {
@@ -602,25 +626,25 @@ void PhysicsWorld::SyncBeforeStep() {
         if (go->layer() != b->mLayer) {
             b->mLayer = go->layer();
             mWorld->refreshBroadphaseProxy(rb);
+            // What it rests on may no longer hold it.
+            rb->activate(true);
         }
+        if (!b->mIsKinematic) b->mStepVelocity = bt::ToGlm(rb->getLinearVelocity());
+        // Most bodies did not move since the last look (resting props, idle bones, static rooms):
+        // their pose is not even computed.
+        const uint32_t version = go->transform()->WatchWorldPose();
+        if (b->mPoseVersionKnown && version == b->mPoseVersion) continue;
+        b->mPoseVersion = version;
+        b->mPoseVersionKnown = true;
         const bt::Pose pose = ObjectPose(go);
-        if (b->mIsKinematic) {
-            // Bullet derives the kinematic body's velocity from this move during the step.
-            if (bt::PoseMoved(pose, b->mLastObjectPose)) {
-                rb->setWorldTransform((pose * b->mOffset).ToBullet());
-                b->mLastObjectPose = pose;
-            }
-        } else {
-            if (bt::PoseMoved(pose, b->mLastObjectPose)) {
-                // Game code moved the object: the body jumps there, keeping its velocity.
-                const btTransform t = (pose * b->mOffset).ToBullet();
-                rb->setWorldTransform(t);
-                rb->setInterpolationWorldTransform(t);
-                rb->activate(true);
-                b->mLastObjectPose = pose;
-            }
-            b->mStepVelocity = bt::ToGlm(rb->getLinearVelocity());
-        }
+        if (!bt::PoseMoved(pose, b->mLastObjectPose)) continue;
+        const btTransform t = (pose * b->mOffset).ToBullet();
+        rb->setWorldTransform(t);
+        // A kinematic body's velocity comes from this move during the step; a dynamic one was moved by
+        // game code and jumps there, keeping its velocity.
+        if (!b->mIsKinematic) rb->setInterpolationWorldTransform(t);
+        rb->activate(true);
+        b->mLastObjectPose = pose;
     }
     for (Collider* c : mColliders) {
         btCollisionObject* object = c->mObject.get();
@@ -629,10 +653,17 @@ void PhysicsWorld::SyncBeforeStep() {
         if (layer != c->mLayer) {
             c->mLayer = layer;
             mWorld->refreshBroadphaseProxy(object);
+            WakeTouching(object);
         }
+        const uint32_t version = c->transform()->WatchWorldPose();
+        if (c->mFrameVersionKnown && version == c->mFrameVersion) continue;
+        c->mFrameVersion = version;
+        c->mFrameVersionKnown = true;
         const bt::Pose frame = c->WorldFrame();
         if (bt::PoseMoved(frame, c->mLastFrame)) {
             object->setWorldTransform(frame.ToBullet());
+            mWorld->updateSingleAabb(object);
+            WakeTouching(object);
             c->mLastFrame = frame;
         }
     }
@@ -640,8 +671,21 @@ void PhysicsWorld::SyncBeforeStep() {
         // Pairs are filtered when they form, so a changed layer matrix re-forms every pair.
         mRefilter = false;
         btCollisionObjectArray& objects = mWorld->getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i)
+        for (int i = 0; i < objects.size(); ++i) {
             mWorld->refreshBroadphaseProxy(objects[i]);
+            // A sleeping body must notice the ground it rests on is gone.
+            if (!objects[i]->isStaticObject()) objects[i]->activate(true);
+        }
+    }
+}
+
+void PhysicsWorld::WakeTouching(const btCollisionObject* pObject) {
+    // Bodies asleep on a collider that moved or changed layer would otherwise hang where it was.
+    const int manifolds = mDispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = mDispatcher->getManifoldByIndexInternal(i);
+        if (m->getBody0() == pObject) const_cast<btCollisionObject*>(m->getBody1())->activate(true);
+        if (m->getBody1() == pObject) const_cast<btCollisionObject*>(m->getBody0())->activate(true);
     }
 }
 
@@ -656,7 +700,7 @@ void PhysicsWorld::WriteBack() {
         if (!rb->isActive()) continue;
         const bt::Pose pose = bt::Pose::FromBullet(rb->getWorldTransform()) * b->mOffset.Inverse();
         bt::SetWorldPose(*b->transform(), pose);
-        b->mLastObjectPose = pose;
+        RememberPose(b, pose);
     }
 }
 

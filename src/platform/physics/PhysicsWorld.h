@@ -23,6 +23,10 @@ class btPersistentManifold;
 
 namespace rk {
 
+namespace bt {
+struct Pose;
+}
+
 class Collider;
 class Joint;
 class Rigidbody;
@@ -133,7 +137,11 @@ private:
     void DetachStandalone(Collider* pCollider);
     Rigidbody* FindBody(const Collider* pCollider) const;
 
+    /// Keeps the pose a body's object was last written or followed to, and its change count.
+    void RememberPose(Rigidbody* pBody, const bt::Pose& pPose);
     void SyncBeforeStep();
+    /// Wakes every body touching pObject.
+    void WakeTouching(const btCollisionObject* pObject);
     void WriteBack();
     void CollectPairs();
     void RaiseEvents();

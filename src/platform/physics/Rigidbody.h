@@ -144,6 +144,9 @@ private:
     bt::Pose mOffset;
     /// The object's pose as last written or followed, to tell when game code moved it.
     bt::Pose mLastObjectPose;
+    /// The object's world-pose count when mLastObjectPose was taken: while it holds, nothing moved it.
+    uint32_t mPoseVersion = 0;
+    bool mPoseVersionKnown = false;
     /// Linear velocity at the start of the last step (kinematic: its motion during the step).
     glm::vec3 mStepVelocity{0.f};
 };

@@ -178,14 +178,24 @@ const std::vector<PostProcessVolume*>& RenderSystem::volumesByPriority() {
     return mVolumesByPriority;
 }
 
+namespace {
+
+// Nothing in the game reads the render list; a headless run builds it only when asked (Build).
+bool Drawn() {
+    const Engine* engine = Engine::Current();
+    return engine == nullptr || !engine->Options().Headless;
+}
+
+} // namespace
+
 void RenderSystem::OnRender() {
-    Build();
+    if (Drawn()) Build();
 }
 
 void RenderSystem::OnEndOfFrame() {
     // The list is drawn after the frame: it must not point at what the frame's end destroyed (a level's
     // whole scene when the next one loads).
-    if (mListStale) Build();
+    if (mListStale && Drawn()) Build();
 }
 
 void RenderSystem::Build() {

@@ -3,7 +3,7 @@
 // The render module's frame work: it keeps the lists of enabled renderers, cameras, lights and
 // post-processing volumes, and after LateUpdate (animation and physics have posed everything) it
 // refreshes skinned palettes and blended post-processing and builds the per-camera render list the
-// GL backend draws. Headless runs build the same list and draw nothing.
+// GL backend draws. A headless engine skips all of that unless Build is called.
 
 #include "platform/core/Engine.h"
 #include "platform/render/RenderList.h"
@@ -84,7 +84,7 @@ public:
     /// True when a renderer, camera or light the list points at has gone since it was built.
     bool listStale() const { return mListStale; }
 
-    /// After LateUpdate: Build().
+    /// After LateUpdate: Build(), unless the engine is headless.
     void OnRender() override;
     /// After the frame's destructions and scene load: Build() again if they left the list stale.
     void OnEndOfFrame() override;

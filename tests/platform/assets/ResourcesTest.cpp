@@ -103,6 +103,33 @@ TEST_F(ResourcesTest, TexturesAndSpritesDecodeToRgba) {
     EXPECT_EQ(Resources::Load<Texture>("../" + dir.Path().filename().string() + "/Pics/Dot"), nullptr);
 }
 
+// Nothing draws for a headless engine: textures keep their size (sprites and layout use it) without
+// decoded pixels, and a file that is no image is still refused by name.
+TEST_F(ResourcesTest, AHeadlessEngineLoadsTheSizeOfATextureButNotItsPixels) {
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    std::filesystem::create_directories(dir.Path() / "Pics");
+    const uint8_t rgba[5 * 3 * 4] = {};
+    ASSERT_NE(stbi_write_png((dir.Path() / "Pics/Wide.png").c_str(), 5, 3, 4, rgba, 5 * 4), 0);
+    std::ofstream(dir.Path() / "Pics/Broken.png") << "not an image";
+    Resources::SetContentRoot(dir.Path());
+    mEngine.reset();
+    mEngine = std::make_unique<Engine>(EngineOptions{.Headless = true});
+
+    auto sprite = Resources::Load<Sprite>("Pics/Wide");
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(sprite->texture, nullptr);
+    EXPECT_EQ(sprite->texture->width, 5);
+    EXPECT_EQ(sprite->texture->height, 3);
+    EXPECT_TRUE(sprite->texture->pixels.empty());
+    EXPECT_EQ(sprite->rectWidth, 5.f);
+    EXPECT_EQ(sprite->rectHeight, 3.f);
+
+    LogCapture log;
+    EXPECT_EQ(Resources::Load<Texture>("Pics/Broken"), nullptr);
+    EXPECT_TRUE(HasErrorWith(log, {"Pics/Broken", "cannot be decoded"}));
+}
+
 TEST_F(ResourcesTest, SpriteBordersComeFromTheFileBesideThePicture) {
     TempDir dir;
     ASSERT_FALSE(dir.Path().empty());

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace rk::test {
 namespace {
@@ -264,6 +267,182 @@ TEST_F(TransformTest, RotateAndTranslateInSelfOrWorldSpace) {
     EXPECT_TRUE(Near(t->forward(), {1, 0, 0}));
     t->Rotate({0, 0, 0}, 90.f); // no axis: ignored
     EXPECT_TRUE(Near(t->forward(), {1, 0, 0}));
+}
+
+// The world matrix rebuilt from the local poses up the chain, with no help from any kept result.
+glm::mat4 WorldFromLocals(const Transform* pTransform) {
+    glm::mat4 world(1.f);
+    for (const Transform* t = pTransform; t != nullptr; t = t->parent()) {
+        glm::mat4 local = glm::mat4_cast(t->localRotation());
+        local[0] *= t->localScale().x;
+        local[1] *= t->localScale().y;
+        local[2] *= t->localScale().z;
+        local[3] = glm::vec4(t->localPosition(), 1.f);
+        world = local * world;
+    }
+    return world;
+}
+
+glm::quat RotationFromLocals(const Transform* pTransform) {
+    glm::quat world(1.f, 0.f, 0.f, 0.f);
+    for (const Transform* t = pTransform; t != nullptr; t = t->parent())
+        world = t->localRotation() * world;
+    return world;
+}
+
+// Every world pose is read (so any kept copy is warm) before each change, then checked against the
+// local poses: a change anywhere above an object, or a move to another parent, must reach it.
+TEST_F(TransformTest, WorldPoseFollowsEveryChangeAboveIt) {
+    Transform* root = Make("Root")->transform();
+    Transform* mid = Make("Mid", root->gameObject())->transform();
+    Transform* leaf = Make("Leaf", mid->gameObject())->transform();
+    Transform* sibling = Make("Sibling", mid->gameObject())->transform();
+    Transform* other = Make("Other")->transform();
+    root->SetLocalPosition({1, 2, 3});
+    mid->SetLocalPosition({0, 1, 0});
+    leaf->SetLocalPosition({0, 0, 2});
+    sibling->SetLocalPosition({1, 0, 0});
+    other->SetLocalPosition({-4, 0, 0});
+    Transform* adopted = nullptr;
+
+    struct Case {
+        std::string Name;
+        std::function<void()> Change;
+    };
+    const std::vector<Case> cases = {
+        {"root moves",
+         [&] {
+             root->SetLocalPosition({5, 0, -1});
+         }},
+        {"root turns", [&] { root->SetLocalRotation(glm::angleAxis(0.7f, glm::vec3(0, 1, 0))); }},
+        {"mid scales",
+         [&] {
+             mid->SetLocalScale({2, 1, 3});
+         }},
+        {"root turns by euler angles",
+         [&] {
+             root->SetLocalEulerAngles({10, 45, 0});
+         }},
+        {"mid moves in world space",
+         [&] {
+             mid->SetPosition({0, 3, 3});
+         }},
+        {"mid turns in world space", [&] { mid->SetRotation(glm::angleAxis(1.1f, glm::vec3(1, 0, 0))); }},
+        {"root rotates and translates",
+         [&] {
+             root->Rotate({0, 30, 0});
+             root->Translate({1, 0, 0}, Space::World);
+         }},
+        {"leaf changes, then mid: the sibling still follows",
+         [&] {
+             leaf->SetLocalPosition({0, 0, 3});
+             mid->SetLocalPosition({0, 2, 0});
+         }},
+        {"mid moves under another parent, keeping its world pose", [&] { mid->SetParent(other, true); }},
+        {"the new parent moves",
+         [&] {
+             other->SetLocalEulerAngles({0, 0, 90});
+         }},
+        {"mid goes to the root, keeping its local pose", [&] { mid->SetParent(nullptr, false); }},
+        {"a built tree is attached under the leaf",
+         [&] {
+             std::unique_ptr<GameObject> tree = GameObject::CreateDetached("Tree");
+             tree->transform()->SetLocalPosition({0, 1, 1});
+             adopted = tree->AdoptDetachedChild(GameObject::CreateDetached("Twig"))->transform();
+             adopted->SetLocalPosition({2, 0, 0});
+             GameObject::AttachDetached(std::move(tree), leaf);
+         }},
+        {"mid moves above the attached tree",
+         [&] {
+             mid->SetLocalPosition({-1, -1, -1});
+         }},
+    };
+    std::vector<Transform*> all = {root, mid, leaf, sibling, other};
+    for (const Case& c : cases) {
+        for (const Transform* t : all) {
+            (void)t->localToWorldMatrix();
+            (void)t->rotation();
+        }
+        c.Change();
+        if (adopted != nullptr && all.back() != adopted) all.push_back(adopted);
+        for (const Transform* t : all) {
+            const glm::mat4 expected = WorldFromLocals(t);
+            const glm::mat4 actual = t->localToWorldMatrix();
+            for (int col = 0; col < 4; ++col)
+                EXPECT_TRUE(Near(glm::vec3(actual[col]), glm::vec3(expected[col])))
+                    << c.Name << ": " << t->name() << " column " << col;
+            EXPECT_TRUE(Near(t->position(), glm::vec3(expected[3]))) << c.Name << ": " << t->name();
+            EXPECT_TRUE(SameRotation(t->rotation(), RotationFromLocals(t))) << c.Name << ": " << t->name();
+        }
+    }
+}
+
+TEST_F(TransformTest, WatchedPoseCountsEveryChangeAboveItEvenUnread) {
+    Transform* root = Make("Root")->transform();
+    Transform* mid = Make("Mid", root->gameObject())->transform();
+    Transform* leaf = Make("Leaf", mid->gameObject())->transform();
+    Transform* sibling = Make("Sibling", mid->gameObject())->transform();
+    Transform* other = Make("Other")->transform();
+    // Only the leaves are watched and no world pose is ever read, so every change lands on objects
+    // whose cached poses are stale already.
+    const std::vector<Transform*> watched = {leaf, sibling, other};
+    struct Case {
+        std::string Name;
+        std::function<void()> Change;
+        std::vector<Transform*> Moved;
+    };
+    const std::vector<Case> cases = {
+        {"root moves",
+         [&] {
+             root->SetLocalPosition({1, 0, 0});
+         },
+         {leaf, sibling}},
+        {"root moves twice",
+         [&] {
+             root->SetLocalPosition({2, 0, 0});
+             root->SetLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+         },
+         {leaf, sibling}},
+        {"the leaf moves",
+         [&] {
+             leaf->SetLocalPosition({0, 0, 1});
+         },
+         {leaf}},
+        {"mid scales",
+         [&] {
+             mid->SetLocalScale({2, 2, 2});
+         },
+         {leaf, sibling}},
+        {"mid moves under the other root", [&] { mid->SetParent(other, true); }, {leaf, sibling}},
+        {"the new parent turns",
+         [&] {
+             other->SetLocalEulerAngles({0, 90, 0});
+         },
+         {leaf, sibling, other}},
+        {"the old parent moves",
+         [&] {
+             root->SetLocalPosition({9, 9, 9});
+         },
+         {}},
+        {"poses are only read",
+         [&] {
+             (void)leaf->position();
+             (void)mid->rotation();
+             (void)other->localToWorldMatrix();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> before;
+        for (const Transform* t : watched)
+            before.push_back(t->WatchWorldPose());
+        c.Change();
+        for (size_t i = 0; i < watched.size(); ++i) {
+            const bool moved = std::find(c.Moved.begin(), c.Moved.end(), watched[i]) != c.Moved.end();
+            EXPECT_EQ(watched[i]->WatchWorldPose() != before[i], moved)
+                << c.Name << ": " << watched[i]->name();
+        }
+    }
 }
 
 } // namespace

@@ -233,6 +233,47 @@ TEST_F(BodyTest, ForcesAndSleep) {
     EXPECT_FALSE(body->IsSleeping()) << "a push wakes it";
 }
 
+TEST_F(BodyTest, RestingBodiesSleepAndWakeWhenMovedOrPushed) {
+    GameObject* floor = MakeFloor();
+    GameObject* crate = Make("Crate", {0.f, 0.5f, 0.f});
+    auto* crateBody = AddBody(crate, false);
+    AddBox(crate, {1.f, 1.f, 1.f});
+    GameObject* pusher = Make("Pusher", {-3.f, 0.5f, 0.f});
+    auto* pusherBody = AddBody(pusher, true);
+    AddBox(pusher, {1.f, 1.f, 1.f});
+    GameObject* post = Make("Post", {5.f, 0.5f, 5.f});
+    AddBox(post, {0.2f, 1.f, 0.2f});
+    Steps(60);
+    EXPECT_TRUE(crateBody->IsSleeping()) << "a crate at rest sleeps within a second";
+    const btRigidBody* pusherRb = pusherBody->bulletBody();
+    ASSERT_NE(pusherRb, nullptr);
+    EXPECT_EQ(pusherRb->getActivationState(), ISLAND_SLEEPING) << "so does a kinematic body left alone";
+
+    // The kinematic body sweeps through the crate's place: it wakes, and its motion wakes and shoves
+    // the crate.
+    for (int i = 0; i < 60; ++i) {
+        pusher->transform()->SetPosition({-3.f + 0.1f * static_cast<float>(i + 1), 0.5f, 0.f});
+        Steps(1);
+    }
+    EXPECT_GT(crate->transform()->position().x, 2.f);
+    EXPECT_NEAR(pusherBody->position().x, 3.f, 1e-4f);
+
+    // A static collider moved by game code is found where it went.
+    post->transform()->SetPosition({-5.f, 0.5f, -5.f});
+    Steps(1);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({-5.f, 5.f, -5.f}, {0.f, -1.f, 0.f}, hit, 10.f));
+    EXPECT_EQ(hit.collider, post->GetComponent<BoxCollider>());
+    EXPECT_FALSE(Physics::Raycast({5.f, 5.f, 5.f}, {0.f, -1.f, 0.f}, hit, 4.5f)) << "nor where it was";
+
+    // The floor drops away under the sleeping crate: the crate falls with it.
+    Steps(240);
+    ASSERT_TRUE(crateBody->IsSleeping());
+    floor->transform()->SetPosition({0.f, -2.5f, 0.f});
+    Steps(60);
+    EXPECT_NEAR(crate->transform()->position().y, -1.5f, 0.05f);
+}
+
 TEST_F(BodyTest, ChildCollidersFormOneCompoundBody) {
     MakeFloor();
     GameObject* table = Make("Table", {0.f, 2.f, 0.f});

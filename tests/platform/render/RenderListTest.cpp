@@ -144,6 +144,26 @@ TEST_F(RenderListTest, EachCameraGetsItsOwnViewInDepthOrder) {
     EXPECT_EQ(list.views()[1].clearFlags, CameraClearFlags::Depth);
 }
 
+// A headless engine leaves the list alone each frame (nothing would draw it) but still builds the
+// same list when asked.
+TEST_F(RenderTest, HeadlessFramesBuildTheListOnlyWhenAsked) {
+    mEngine.reset();
+    mEngine = std::make_unique<Engine>(EngineOptions{.Headless = true});
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->transform()->SetPosition({0, 0, -10});
+    eye->AddComponent<Camera>();
+    Primitives::CreateObject(PrimitiveType::Cube, "Box");
+    mEngine->StepFrame();
+    RenderSystem* system = RenderSystem::Find();
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(system->renderList().views().empty());
+    EXPECT_EQ(system->renderList().drawCallCount(), 0);
+
+    system->Build();
+    ASSERT_EQ(system->renderList().views().size(), 1u);
+    EXPECT_EQ(system->renderList().drawCallCount(), 1);
+}
+
 TEST_F(RenderListTest, AmbientColourComesFromTheSceneSettings) {
     mEngine->StepFrame();
     EXPECT_EQ(RenderSystem::Find()->renderList().ambientColor, RenderSettings::DEFAULT_AMBIENT);
