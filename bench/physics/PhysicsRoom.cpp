@@ -175,7 +175,7 @@ std::string DumpRoom(const std::vector<DumpItem>& pItems) {
                    " f=" + Num(o.getFriction(), 2) + " r=" + Num(o.getRestitution(), 2) + "\n";
         } else if (item.Joint != nullptr) {
             std::string kind, lim;
-            btTransform frame;
+            btTransform frame = btTransform::getIdentity();
             if (const auto* cone = dynamic_cast<const btConeTwistConstraint*>(item.Joint)) {
                 kind = "cone";
                 frame = cone->getRigidBodyA().getWorldTransform() * cone->getAFrame();
