@@ -24,6 +24,7 @@
 #include "screens/PanelSettings.h"
 #include "screens/PanelWin.h"
 #include "screens/UIManager.h"
+#include "sdkbridge/ZRBSDKCallback.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -49,6 +50,20 @@ constexpr double PRESS_PAUSE = 0.5;
 constexpr double REVIVE_RETRY_SECONDS = 7.0;
 // Steps per screen width (and height) of the bot's pointer positions.
 constexpr float SHARE_GRID = 65536.f;
+// How long a reward ad's answer may keep the bot waiting past REVIVE_RETRY_SECONDS. The wait follows the
+// answer, not a clock: a loaded machine delivers an SDK's answers seconds later than an idle one.
+constexpr double AD_ANSWER_SECONDS = 30.0;
+// Without the enemy lock the character keeps its facing while it walks (it turns only to kick), and its
+// kick reaches only what stands in front: within this reach an enemy off the front is met by walking
+// round it until it stands ahead.
+constexpr float ENGAGE_REACH = 3.0f;
+// Within this cone of the character's forward the enemy walks into the kick: go straight at it.
+constexpr float FACE_COSINE = 0.8f;
+// Where the enemy should stand ahead of the character (the kick volume's middle), and the sideways room
+// to pass it by.
+constexpr float KICK_AHEAD = 0.9f;
+constexpr float PASS_SIDE = 1.1f;
+constexpr float AHEAD_ENOUGH = 0.6f;
 
 const char* PolicyName(AutoplayPolicy pPolicy) {
     switch (pPolicy) {
@@ -102,6 +117,14 @@ bool Hits(const rk::Button* pButton, glm::vec2 pScreen) {
 
 glm::vec3 Flat(glm::vec3 pVector) {
     return {pVector.x, 0.f, pVector.z};
+}
+
+// True while a reward ad asked for at pAskedAt may still answer: the least wait, then as long as its
+// callback stays stored (a grant or a refusal takes it; a show that failed leaves it, so a cap ends that).
+bool RewardPending(double pAskedAt, double pNow) {
+    const double waited = pNow - pAskedAt;
+    return waited < REVIVE_RETRY_SECONDS ||
+           (waited < AD_ANSWER_SECONDS && Zorbel::ZRBSDKCallback::mRewardCallback.IsSet());
 }
 
 int CountKilled(const MapManager* pMap) {
@@ -198,7 +221,7 @@ double PeakMemoryMb() {
 }
 
 Autoplay::Autoplay(AutoplayOptions pOptions)
-    : mOptions(std::move(pOptions)), mRng(mOptions.Seed ^ 0x9e3779b9u) {}
+    : mOptions(std::move(pOptions)), mRng(mOptions.Seed ^ 0x9e3779b9u), mDecideRng(mOptions.Seed) {}
 
 Autoplay::~Autoplay() {
     if (mRecord != nullptr) std::fclose(mRecord);
@@ -281,6 +304,10 @@ uint32_t Autoplay::Roll(uint32_t pSides) {
     return static_cast<uint32_t>(mRng() % pSides);
 }
 
+uint32_t Autoplay::Decide(uint32_t pSides) {
+    return static_cast<uint32_t>(mDecideRng() % pSides);
+}
+
 void Autoplay::Progress() {
     mLastProgress = GameSeconds();
 }
@@ -335,8 +362,8 @@ void Autoplay::StartLevel() {
                     fmt::format("{}", fmt::join(game->UnlockedRoleIDs(), ",")).c_str());
         std::fflush(stdout);
     }
+    mDecideRng.seed(mOptions.Seed * 2654435761u + static_cast<uint32_t>(mRun.Level));
     mLastKilled = 0;
-    mLastEnteredRooms = 0;
     mWasAlive = true;
     mWasKicking = false;
     mWasInBT = false;
@@ -344,7 +371,12 @@ void Autoplay::StartLevel() {
     mWinDecided = false;
     mNextPressed = false;
     mAnchorAt = GameSeconds();
-    Progress();
+    // The same level again (given up) is no headway of itself: only its kills and new rooms are.
+    if (mRun.Level != mProgressLevel) {
+        mProgressLevel = mRun.Level;
+        mMostEnteredRooms = 0;
+        Progress();
+    }
 }
 
 void Autoplay::EndLevel(const char* pResult) {
@@ -403,6 +435,37 @@ glm::vec3 Autoplay::ChooseGoal(PlayerController& pPlayer, bool& pHasGoal) const 
     return at;
 }
 
+glm::vec3 Autoplay::Approach(const PlayerController& pPlayer, glm::vec3 pDirection) const {
+    const MapManager* map = mMap.Get();
+    const Room* room = map != nullptr ? map->CurrentRoom() : nullptr;
+    if (room == nullptr) return pDirection;
+    // On the way into a room the player walks the entrance's line; its enemies wait beyond the door.
+    if (const rk::Transform* target = pPlayer.TargetTrans.Get();
+        target != nullptr && target->GetComponent<Enemy>() == nullptr)
+        return pDirection;
+    const glm::vec3 at = pPlayer.transform()->position();
+    const Enemy* attacker = nullptr;
+    float reach = ENGAGE_REACH;
+    for (const auto& enemy : room->AllEnemies())
+        if (const Enemy* e = enemy.Get(); e != nullptr && e->EnemyHP > 0) {
+            const float d = glm::length(Flat(e->transform()->position() - at));
+            if (d < reach) reach = d, attacker = e;
+        }
+    if (attacker == nullptr || reach < 1e-3f) return pDirection;
+    const glm::vec3 toward = Flat(attacker->transform()->position() - at) / reach;
+    glm::vec3 forward = Flat(pPlayer.transform()->forward());
+    if (glm::length(forward) < 1e-3f) return pDirection;
+    forward = glm::normalize(forward);
+    if (glm::dot(forward, toward) >= FACE_COSINE) return pDirection;
+    const glm::vec3 right(forward.z, 0.f, -forward.x);
+    const glm::vec3 offset = toward * reach;
+    const float ahead = glm::dot(offset, forward);
+    const float aside = glm::dot(offset, right);
+    if (ahead >= AHEAD_ENOUGH) return offset - forward * KICK_AHEAD;       // line up behind it, then walk in
+    if (std::abs(aside) < PASS_SIDE) return aside >= 0.f ? -right : right; // out of its way first
+    return -forward; // then back past it until it stands ahead
+}
+
 void Autoplay::Steer() {
     UIManager* ui = UIManager::Instance();
     GameManager* game = GameManager::Instance();
@@ -418,7 +481,7 @@ void Autoplay::Steer() {
     const glm::vec3 goal = ChooseGoal(*player, hasGoal);
     const rk::Transform* self = player->transform();
     const glm::vec3 at = self->position();
-    glm::vec3 direction = Flat(goal - at);
+    glm::vec3 direction = hasGoal ? Approach(*player, Flat(goal - at)) : glm::vec3(0.f);
     const double now = GameSeconds();
 
     // Right after a kick the leg is not ready: step back from an enemy at arm's length.
@@ -478,7 +541,6 @@ bool Autoplay::PressIn(const rk::Component* pPanel, const char* pName) {
     Queue('D', 0, at);
     Queue('U', 0, at);
     mLastPressAt = now;
-    Progress();
     return true;
 }
 
@@ -539,11 +601,10 @@ void Autoplay::PressButtons() {
             mLoseOpen = true;
             mReviveAsks = 0;
             mLoseRevive = mOptions.Policy == AutoplayPolicy::AlwaysRevive ||
-                          (mOptions.Policy == AutoplayPolicy::Random && Roll(2) == 0);
-            Progress();
+                          (mOptions.Policy == AutoplayPolicy::Random && Decide(2) == 0);
         }
         if (mLoseRevive && mReviveAsks < MAX_REVIVE_ASKS) {
-            if ((mReviveAsks == 0 || now - mLastPressAt >= REVIVE_RETRY_SECONDS) && PressButton("BtnReborn"))
+            if ((mReviveAsks == 0 || !RewardPending(mLastPressAt, now)) && PressButton("BtnReborn"))
                 ++mReviveAsks;
             return;
         }
@@ -554,30 +615,25 @@ void Autoplay::PressButtons() {
         (void)lose;
         return;
     }
-    if (mLoseOpen) {
-        // The screen closed without a give-up: the player lives again.
-        mLoseOpen = false;
-        Progress();
-    }
+    // The screen closed without a give-up: the player lives again.
+    if (mLoseOpen) mLoseOpen = false;
     PanelWin* win = OpenPanel<PanelWin>();
     if (win == nullptr || mNextPressed) return;
     if (!mWinDecided) {
         mWinDecided = true;
         mRun.RoleOffered = win->mHasGet ? win->mUnlockedRoleID : -1;
         // The free first role is always worth it; an ad-gated one is taken three times in four.
-        mWinTake = mRun.RoleOffered >= 0 && (FindButton(win, "BtnNormalGet") != nullptr || Roll(4) != 0);
-        Progress();
+        mWinTake = mRun.RoleOffered >= 0 && (FindButton(win, "BtnNormalGet") != nullptr || Decide(4) != 0);
     }
     if (mWinTake && win->mHasGet) {
-        if (!PressButton("BtnNormalGet") && now - mLastPressAt >= REVIVE_RETRY_SECONDS &&
-            PressButton("BtnAdGet")) {
+        if (!PressButton("BtnNormalGet") && !RewardPending(mLastPressAt, now) && PressButton("BtnAdGet")) {
             mWinTake = false; // one ask; a refusal leaves the role on offer
             mAdAskedAt = now;
         }
         if (win->mHasGet) return;
     }
     // The reward's answer comes before the next level, or not in time at all.
-    if (win->mHasGet && now - mAdAskedAt < REVIVE_RETRY_SECONDS) return;
+    if (win->mHasGet && RewardPending(mAdAskedAt, now)) return;
     mRun.RoleTaken = mRun.RoleOffered >= 0 && !win->mHasGet;
     if (PressButton("BtnNext")) {
         mNextPressed = true;
@@ -634,9 +690,9 @@ void Autoplay::BeforeFrame() {
     }
     const int killed = CountKilled(map);
     const int entered = CountEntered(map);
-    if (killed != mLastKilled || entered != mLastEnteredRooms) {
+    if (killed != mLastKilled || entered > mMostEnteredRooms) {
         mLastKilled = killed;
-        mLastEnteredRooms = entered;
+        mMostEnteredRooms = std::max(mMostEnteredRooms, entered);
         Progress();
     }
     if (!mOptions.ReplayPath.empty()) {
@@ -645,7 +701,6 @@ void Autoplay::BeforeFrame() {
             mWinDecided = true;
             const PanelWin* win = OpenPanel<PanelWin>();
             mRun.RoleOffered = win->mHasGet ? win->mUnlockedRoleID : -1;
-            Progress();
         }
         const size_t before = mReplayNext;
         ReplayFrame();

@@ -135,10 +135,16 @@ private:
     glm::vec3 ChooseGoal(PlayerController& pPlayer, bool& pHasGoal) const;
     double GameSeconds() const;
     uint32_t Roll(uint32_t pSides);
+    uint32_t Decide(uint32_t pSides);
+    glm::vec3 Approach(const PlayerController& pPlayer, glm::vec3 pDirection) const;
     void Progress();
 
     AutoplayOptions mOptions;
+    // Steering's rolls follow the path the player takes; the screens' decisions have a stream of their
+    // own, restarted every level, so a path that varies (an ad's answer coming earlier or later) cannot
+    // turn a role taken into a role left.
     std::mt19937 mRng;
+    std::mt19937 mDecideRng;
     LevelRun mRun;
     std::vector<std::string> mLines;
     std::vector<std::string> mRecordedLines;
@@ -158,9 +164,12 @@ private:
     int mTotalKicks = 0;
     int mTotalKilled = 0;
     int mTotalDeaths = 0;
+    // Progress is a kill, a room entered for the first time on this level, or another level: deaths,
+    // revivals and screens are not, so an endless death loop is reported.
     double mLastProgress = 0.0;
     int mLastKilled = 0;
-    int mLastEnteredRooms = 0;
+    int mProgressLevel = -1;
+    int mMostEnteredRooms = 0;
     bool mWasAlive = true;
     bool mWasKicking = false;
     bool mWasInBT = false;
