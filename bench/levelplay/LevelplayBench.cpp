@@ -22,10 +22,14 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -198,6 +202,154 @@ void BM_GuideLevelWalked(benchmark::State& pState) {
     }
 }
 BENCHMARK(BM_GuideLevelWalked)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+/// A copy of a Bullet shape made from its parameters, the way a program building its world from the
+/// same files would make it.
+std::unique_ptr<btCollisionShape> CloneShape(const btCollisionShape* pShape,
+                                             std::vector<std::unique_ptr<btCollisionShape>>& pKeep) {
+    std::unique_ptr<btCollisionShape> copy;
+    if (const auto* box = dynamic_cast<const btBoxShape*>(pShape)) {
+        copy = std::make_unique<btBoxShape>(box->getHalfExtentsWithoutMargin());
+    } else if (const auto* sphere = dynamic_cast<const btSphereShape*>(pShape)) {
+        copy = std::make_unique<btSphereShape>(sphere->getRadius());
+    } else if (const auto* capsule = dynamic_cast<const btCapsuleShape*>(pShape)) {
+        copy = std::make_unique<btCapsuleShape>(capsule->getRadius(), 2.f * capsule->getHalfHeight());
+    } else if (const auto* hull = dynamic_cast<const btConvexHullShape*>(pShape)) {
+        copy = std::make_unique<btConvexHullShape>(&hull->getUnscaledPoints()->getX(), hull->getNumPoints());
+    } else if (const auto* compound = dynamic_cast<const btCompoundShape*>(pShape)) {
+        auto parent = std::make_unique<btCompoundShape>();
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            std::unique_ptr<btCollisionShape> child = CloneShape(compound->getChildShape(i), pKeep);
+            parent->addChildShape(compound->getChildTransform(i), child.get());
+            pKeep.push_back(std::move(child));
+        }
+        copy = std::move(parent);
+    } else {
+        copy = std::make_unique<btEmptyShape>();
+    }
+    copy->setLocalScaling(pShape->getLocalScaling());
+    copy->setMargin(pShape->getMargin());
+    return copy;
+}
+
+/// The bare cost of what loading a level must do: read and parse each of its files, and build a
+/// Bullet world of its collision objects (new shapes, same poses, masses and filters).
+double BareLoadMs(const std::vector<std::filesystem::path>& pFiles, btDiscreteDynamicsWorld& pSource) {
+    const auto start = Clock::now();
+    size_t parsed = 0;
+    for (const std::filesystem::path& file : pFiles) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (file.extension() == ".json") {
+            const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+            parsed += json.size();
+        } else {
+            parsed += text.str().size();
+        }
+    }
+    benchmark::DoNotOptimize(parsed);
+    {
+        btDefaultCollisionConfiguration config;
+        btCollisionDispatcher dispatcher(&config);
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+        std::vector<std::unique_ptr<btCollisionShape>> shapes;
+        std::vector<std::unique_ptr<btCollisionObject>> objects;
+        const btCollisionObjectArray& source = pSource.getCollisionObjectArray();
+        for (int i = 0; i < source.size(); ++i) {
+            const btCollisionObject* object = source[i];
+            std::unique_ptr<btCollisionShape> shape = CloneShape(object->getCollisionShape(), shapes);
+            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            const int group = proxy != nullptr ? proxy->m_collisionFilterGroup : 1;
+            const int mask = proxy != nullptr ? proxy->m_collisionFilterMask : -1;
+            if (const btRigidBody* body = btRigidBody::upcast(object)) {
+                const float mass = body->getInvMass() > 0.f ? 1.f / body->getInvMass() : 0.f;
+                btVector3 inertia(0, 0, 0);
+                if (mass > 0.f) shape->calculateLocalInertia(mass, inertia);
+                auto copy = std::make_unique<btRigidBody>(mass, nullptr, shape.get(), inertia);
+                copy->setWorldTransform(body->getWorldTransform());
+                copy->setCollisionFlags(body->getCollisionFlags());
+                world.addRigidBody(copy.get(), group, mask);
+                objects.push_back(std::move(copy));
+            } else {
+                auto copy = std::make_unique<btCollisionObject>();
+                copy->setCollisionShape(shape.get());
+                copy->setWorldTransform(object->getWorldTransform());
+                copy->setCollisionFlags(object->getCollisionFlags());
+                world.addCollisionObject(copy.get(), group, mask);
+                objects.push_back(std::move(copy));
+            }
+            shapes.push_back(std::move(shape));
+        }
+        for (auto& object : objects)
+            world.removeCollisionObject(object.get());
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// The level whose template file is the largest of the first cycle (guides and one round of
+/// templates; later levels repeat them).
+int LargestTemplateLevel() {
+    int best = 1;
+    std::uintmax_t bestSize = 0;
+    for (int level = 1; level <= 12; ++level) {
+        GameManager::Instance()->SetCurrentLevel(level);
+        const auto file = rk::Resources::FindFile(
+            "Prefabs/Levels/" + GameManager::Instance()->GetLevelTemplateName(), {".json"});
+        std::error_code ec;
+        const std::uintmax_t size = file ? std::filesystem::file_size(*file, ec) : 0;
+        if (size > bestSize) {
+            bestSize = size;
+            best = level;
+        }
+    }
+    return best;
+}
+
+/// Loading "Game" for the largest level template from a cold content cache (every file read,
+/// parsed, compiled and built; the first frames, where the map is set up and the bodies join the
+/// physics world, included) against the bare
+/// cost of reading and parsing the same files and building a Bullet world of the same objects.
+void BM_LoadGame(benchmark::State& pState) {
+    const int level = LargestTemplateLevel();
+    for (auto _ : pState) {
+        double loadMs = 0;
+        double bareMs = 0;
+        for (int round = 0; round < 3; ++round) {
+            rk::Engine engine;
+            Zorbel::ZRBSDKManager::Instance()->SetIsNoAllAD(true);
+            GameManager::Instance()->SetCurrentLevel(level);
+            rk::Resources::ClearCache();
+            std::vector<std::filesystem::path> files;
+            rk::Resources::DelFileRead = [&files](const std::filesystem::path& pFile) {
+                files.push_back(pFile);
+            };
+            const auto start = Clock::now();
+            engine.LoadSceneImmediate("Game");
+            // Bodies join the Bullet world at the first physics step.
+            for (int frame = 0; frame < 4; ++frame)
+                engine.StepFrame();
+            const double load = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            rk::Resources::DelFileRead = nullptr;
+            rk::PhysicsWorld* physics = rk::PhysicsWorld::Find();
+            if (physics == nullptr || physics->bulletWorld() == nullptr) continue;
+            const double bare = BareLoadMs(files, *physics->bulletWorld());
+            // Fastest of three rounds on each side: one preemption must not decide the ratio.
+            loadMs = round == 0 ? load : std::min(loadMs, load);
+            bareMs = round == 0 ? bare : std::min(bareMs, bare);
+            pState.counters["files"] = static_cast<double>(files.size());
+            pState.counters["bullet_objects"] = physics->bulletWorld()->getNumCollisionObjects();
+        }
+        pState.SetIterationTime(loadMs / 1000.0);
+        pState.counters["level"] = level;
+        pState.counters["load_ms"] = loadMs;
+        pState.counters["bare_ms"] = bareMs;
+        pState.counters["load_over_bare"] = bareMs > 0 ? loadMs / bareMs : 0;
+    }
+}
+BENCHMARK(BM_LoadGame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -92,6 +92,7 @@ Resources::FindFile(std::string_view pPath, std::initializer_list<std::string_vi
 std::optional<std::string> Resources::ReadFile(const std::filesystem::path& pFile) {
     std::ifstream in(pFile, std::ios::binary);
     if (!in) return std::nullopt;
+    if (DelFileRead) DelFileRead(pFile);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
