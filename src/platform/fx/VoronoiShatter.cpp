@@ -1,5 +1,6 @@
 #include "platform/fx/VoronoiShatter.h"
 
+#include "platform/assets/Resources.h"
 #include "platform/fx/RandomStream.h"
 
 #include <LinearMath/btConvexHullComputer.h>
@@ -8,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <type_traits>
 
 namespace rk {
 
@@ -407,7 +412,158 @@ std::vector<SubMesh> Ranges(const Mesh& pSource) {
     all.indexCount = static_cast<uint32_t>(pSource.indices.size());
     return {all};
 }
+/// What a cut depends on: the source's data (bit for bit) and the settings. Kept as a copy, so that
+/// a mesh changed in place or freed and replaced at the same address never finds a stale cut.
+struct CutKey {
+    std::string Name;
+    std::vector<glm::vec3> Vertices, Normals;
+    std::vector<glm::vec2> Uv;
+    std::vector<Color> Colors;
+    std::vector<uint32_t> Indices;
+    std::vector<glm::ivec3> Ranges;
+    glm::vec3 Scale{1.f};
+    int Count = 0;
+    uint32_t Seed = 0;
+    float HullMargin = 0.f;
+    uint64_t Hash = 0;
+};
+
+template <typename T>
+bool SameBits(const std::vector<T>& pA, const std::vector<T>& pB) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return pA.size() == pB.size() &&
+           (pA.empty() || std::memcmp(pA.data(), pB.data(), pA.size() * sizeof(T)) == 0);
+}
+
+template <typename T>
+bool SameBits(const T& pA, const T& pB) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&pA, &pB, sizeof(T)) == 0;
+}
+
+void Mix(uint64_t& pHash, uint64_t pValue) {
+    pHash ^= pValue + 0x9e3779b97f4a7c15ull + (pHash << 6) + (pHash >> 2);
+}
+
+template <typename T>
+void MixBits(uint64_t& pHash, const T& pValue) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &pValue, sizeof(T));
+    for (unsigned char b : bytes)
+        Mix(pHash, b);
+}
+
+/// The settings and a sample of the data: enough to tell most meshes apart before comparing them whole.
+uint64_t KeyHash(const Mesh& pSource, const glm::vec3& pScale, int pCount, uint32_t pSeed,
+                 float pHullMargin) {
+    uint64_t hash = std::hash<std::string>{}(pSource.name);
+    Mix(hash, pSource.vertices.size());
+    Mix(hash, pSource.indices.size());
+    Mix(hash, pSource.subMeshes.size());
+    MixBits(hash, pScale);
+    Mix(hash, static_cast<uint64_t>(pCount));
+    Mix(hash, pSeed);
+    MixBits(hash, pHullMargin);
+    const size_t n = pSource.vertices.size();
+    for (size_t i = 0; i < n; i += std::max<size_t>(1, n / 8))
+        MixBits(hash, pSource.vertices[i]);
+    return hash;
+}
+
+bool Matches(const CutKey& pKey, uint64_t pHash, const Mesh& pSource, const glm::vec3& pScale, int pCount,
+             uint32_t pSeed, float pHullMargin) {
+    if (pKey.Hash != pHash || pKey.Count != pCount || pKey.Seed != pSeed || !SameBits(pKey.Scale, pScale) ||
+        !SameBits(pKey.HullMargin, pHullMargin) || pKey.Name != pSource.name ||
+        pKey.Ranges.size() != pSource.subMeshes.size())
+        return false;
+    for (size_t s = 0; s < pKey.Ranges.size(); ++s) {
+        const SubMesh& sub = pSource.subMeshes[s];
+        if (pKey.Ranges[s] !=
+            glm::ivec3(static_cast<int>(sub.indexStart), static_cast<int>(sub.indexCount), sub.materialSlot))
+            return false;
+    }
+    return SameBits(pKey.Vertices, pSource.vertices) && SameBits(pKey.Indices, pSource.indices) &&
+           SameBits(pKey.Normals, pSource.normals) && SameBits(pKey.Uv, pSource.uv) &&
+           SameBits(pKey.Colors, pSource.colors);
+}
+
+struct CachedCutEntry {
+    CutKey Key;
+    std::vector<MeshFragment> Fragments;
+    std::string Error;
+};
+
+struct CutCache {
+    std::mutex Lock;
+    std::vector<CachedCutEntry> Entries;
+};
+
+/// Levels use a handful of breakable meshes; beyond this many distinct cuts (random seeds, say) the
+/// cache starts over rather than grow for the whole process.
+constexpr size_t MAX_CACHED_CUTS = 256;
+
+CutCache& Cuts() {
+    static CutCache sCache;
+    static const bool sListening = [] {
+        Resources::AddCacheListener([] { VoronoiShatter::ClearCutCache(); });
+        return true;
+    }();
+    (void)sListening;
+    return sCache;
+}
+
 } // namespace
+
+std::vector<MeshFragment> VoronoiShatter::CachedCut(const Mesh& pSource, const glm::vec3& pScale, int pCount,
+                                                    uint32_t pSeed, std::string& pError, float pHullMargin) {
+    const int count = std::clamp(pCount, 1, VoronoiShatter::MAX_FRAGMENTS);
+    const uint64_t hash = KeyHash(pSource, pScale, count, pSeed, pHullMargin);
+    CutCache& cache = Cuts();
+    {
+        std::lock_guard<std::mutex> lock(cache.Lock);
+        for (const CachedCutEntry& e : cache.Entries)
+            if (Matches(e.Key, hash, pSource, pScale, count, pSeed, pHullMargin)) {
+                if (e.Fragments.empty()) pError = e.Error;
+                return e.Fragments;
+            }
+    }
+    CachedCutEntry entry;
+    entry.Fragments = Cut(pSource, pScale, count, pSeed, entry.Error, pHullMargin);
+    if (entry.Fragments.empty()) pError = entry.Error;
+    CutKey& key = entry.Key;
+    key.Name = pSource.name;
+    key.Vertices = pSource.vertices;
+    key.Normals = pSource.normals;
+    key.Uv = pSource.uv;
+    key.Colors = pSource.colors;
+    key.Indices = pSource.indices;
+    for (const SubMesh& sub : pSource.subMeshes)
+        key.Ranges.emplace_back(static_cast<int>(sub.indexStart), static_cast<int>(sub.indexCount),
+                                sub.materialSlot);
+    key.Scale = pScale;
+    key.Count = count;
+    key.Seed = pSeed;
+    key.HullMargin = pHullMargin;
+    key.Hash = hash;
+    std::vector<MeshFragment> out = entry.Fragments;
+    std::lock_guard<std::mutex> lock(cache.Lock);
+    if (cache.Entries.size() >= MAX_CACHED_CUTS) cache.Entries.clear();
+    cache.Entries.push_back(std::move(entry));
+    return out;
+}
+
+void VoronoiShatter::ClearCutCache() {
+    CutCache& cache = Cuts();
+    std::lock_guard<std::mutex> lock(cache.Lock);
+    cache.Entries.clear();
+}
+
+int VoronoiShatter::CachedCutCount() {
+    CutCache& cache = Cuts();
+    std::lock_guard<std::mutex> lock(cache.Lock);
+    return static_cast<int>(cache.Entries.size());
+}
 
 int VoronoiShatter::InteriorSlot(const Mesh& pSource) {
     int top = -1;
