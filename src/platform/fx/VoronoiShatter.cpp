@@ -137,11 +137,16 @@ bool BuildHull(const std::vector<DVec>& pPoints, std::vector<Face>& pFaces, doub
 
 /// Cuts a closed convex cell by a half-space and closes the cut with an interior face. Returns false
 /// when the plane misses the cell (nothing changed); an empty cell is left when it lies outside.
-bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, std::vector<DVec>& pCap) {
+bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, std::vector<DVec>& pCap,
+              std::vector<double>& pDistances) {
+    // Each point's distance once: the clip below reads every one twice, as the start and the end of
+    // an edge.
+    pDistances.clear();
     double most = -1e300, least = 1e300;
     for (const Face& f : pFaces)
         for (const DVec& p : f.Points) {
             const double d = pPlane.Distance(p);
+            pDistances.push_back(d);
             most = std::max(most, d);
             least = std::min(least, d);
         }
@@ -152,20 +157,36 @@ bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, s
     }
     pCap.clear();
     auto addCap = [&](const DVec& p) {
-        for (const DVec& q : pCap)
-            if (glm::length(q - p) <= pEpsilon) return;
+        // Most cap points lie far apart along some axis: that cheap test spares the square root.
+        const double far = 2.0 * pEpsilon;
+        for (const DVec& q : pCap) {
+            const DVec d = q - p;
+            if (std::abs(d.x) > far || std::abs(d.y) > far || std::abs(d.z) > far) continue;
+            if (glm::length(d) <= pEpsilon) return;
+        }
         pCap.push_back(p);
     };
     std::vector<DVec> kept;
     size_t live = 0;
+    size_t first = 0;
     for (size_t fi = 0; fi < pFaces.size(); ++fi) {
         Face& f = pFaces[fi];
-        kept.clear();
         const size_t n = f.Points.size();
+        const double* distance = pDistances.data() + first;
+        first += n;
+        // A face wholly inside the plane stays as it is; one wholly outside goes.
+        const auto [low, high] = std::minmax_element(distance, distance + n);
+        if (*high < -pEpsilon) {
+            if (live != fi) pFaces[live] = std::move(f);
+            ++live;
+            continue;
+        }
+        if (*low > pEpsilon) continue;
+        kept.clear();
         for (size_t k = 0; k < n; ++k) {
             const DVec& a = f.Points[k];
             const DVec& b = f.Points[(k + 1) % n];
-            const double da = pPlane.Distance(a), db = pPlane.Distance(b);
+            const double da = distance[k], db = distance[(k + 1) % n];
             if (da <= pEpsilon) {
                 kept.push_back(a);
                 if (da >= -pEpsilon) addCap(a);
@@ -209,6 +230,12 @@ bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, s
     return true;
 }
 
+/// A face's normal and a point on it.
+struct FacePlane {
+    DVec Normal{0.0};
+    DVec Point{0.0};
+};
+
 /// The corners of a cell with every face moved pMargin inwards (at most half the distance
 /// from its centroid to its nearest face), each corner once, relative to the centroid. Each corner
 /// moves to where three of its faces meet once moved; re-clipping the cell by every moved face was
@@ -223,6 +250,12 @@ std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec&
     // never sleeps. Half the inner radius still leaves every cell a body.
     const double margin = std::min(pMargin, 0.5 * std::max(inner, 0.0));
     const double same = 1e-7 * pSize;
+    // The faces' planes side by side: the checks below visit every face once per corner, and
+    // reaching each face's first point through its own list was most of their cost.
+    std::vector<FacePlane> planes;
+    planes.reserve(pCell.size());
+    for (const Face& f : pCell)
+        planes.push_back({f.Normal, f.Points[0]});
     // Faces list their corners separately; the same corner, cut from two faces, differs in the
     // last bits. Sorted along x, equal corners sit together and merge in one sweep.
     std::vector<std::pair<DVec, const Face*>> listed;
@@ -281,8 +314,8 @@ std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec&
             // moved face: cyclic projections onto the violated ones bring it inside them all.
             for (int pass = 0; pass < 16; ++pass) {
                 bool inside = true;
-                for (const Face& f : pCell) {
-                    const double over = glm::dot(f.Normal, moved - f.Points[0]) + margin;
+                for (const FacePlane& f : planes) {
+                    const double over = glm::dot(f.Normal, moved - f.Point) + margin;
                     if (over > 1e-3 * margin) {
                         moved -= f.Normal * over;
                         inside = false;
@@ -296,9 +329,11 @@ std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec&
     // The margin the collider may add back: how far inside every face the nearest corner came, which
     // is the margin itself unless a sharp corner could not move all of it.
     double applied = margin > 0.0 ? margin : 0.0;
-    for (const Face& f : pCell)
-        for (const glm::vec3& corner : out)
-            applied = std::min(applied, glm::dot(f.Normal, f.Points[0] - (DVec(corner) + pCentroid)));
+    for (const glm::vec3& corner : out) {
+        const DVec at = DVec(corner) + pCentroid;
+        for (const FacePlane& f : planes)
+            applied = std::min(applied, glm::dot(f.Normal, f.Point - at));
+    }
     pApplied = static_cast<float>(std::max(applied, 0.0));
     return out;
 }
@@ -683,6 +718,7 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
     std::vector<Face> cell;
     std::vector<Plane> cuts;
     std::vector<DVec> cap;
+    std::vector<double> distances;
     std::vector<SurfacePoint> polygon, clipped;
     std::vector<std::pair<double, int>> order;
     for (int i = 0; i < count; ++i) {
@@ -700,7 +736,7 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
             const DVec& other = seeds[static_cast<size_t>(j)];
             Plane pl{(other - own) / gap, 0.0};
             pl.Offset = glm::dot(pl.Normal, (own + other) * 0.5);
-            if (ClipCell(cell, pl, eps, cap)) cuts.push_back(pl);
+            if (ClipCell(cell, pl, eps, cap, distances)) cuts.push_back(pl);
         }
         double volume = 0.0;
         DVec centroid;
