@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <type_traits>
 
 namespace rk {
@@ -264,26 +265,32 @@ std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec&
             listed.emplace_back(p, &f);
     std::sort(listed.begin(), listed.end(),
               [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    // Each corner's faces one after another in one list (corner k's from touchingStart[k]): a list
+    // per corner cost an allocation each.
     std::vector<DVec> corners;
-    std::vector<std::vector<const Face*>> touching;
+    std::vector<const Face*> touching;
+    std::vector<size_t> touchingStart;
     std::vector<bool> merged(listed.size(), false);
     for (size_t a = 0; a < listed.size(); ++a) {
         if (merged[a]) continue;
         corners.push_back(listed[a].first);
-        touching.push_back({listed[a].second});
+        touchingStart.push_back(touching.size());
+        touching.push_back(listed[a].second);
         for (size_t b = a + 1; b < listed.size() && listed[b].first.x - listed[a].first.x <= same; ++b) {
             if (merged[b] || glm::length(listed[b].first - listed[a].first) > same) continue;
             merged[b] = true;
-            std::vector<const Face*>& faces = touching.back();
-            if (std::find(faces.begin(), faces.end(), listed[b].second) == faces.end())
-                faces.push_back(listed[b].second);
+            const auto own = touching.begin() + static_cast<std::ptrdiff_t>(touchingStart.back());
+            if (std::find(own, touching.end(), listed[b].second) == touching.end())
+                touching.push_back(listed[b].second);
         }
     }
+    touchingStart.push_back(touching.size());
     std::vector<glm::vec3> out;
     out.reserve(corners.size());
     for (size_t k = 0; k < corners.size(); ++k) {
         DVec moved = corners[k];
-        const std::vector<const Face*>& faces = touching[k];
+        const std::span<const Face* const> faces(touching.data() + touchingStart[k],
+                                                 touchingStart[k + 1] - touchingStart[k]);
         if (margin > 0.0 && faces.size() >= 3) {
             // The three most independent faces: the first, the one most unlike it, then the one
             // that spans the most volume with both.
