@@ -81,7 +81,8 @@ bool MeshExploder::Prepare() {
     const uint32_t seed = Seed != 0 ? Seed : RandomStream::SeedFromRun();
     mRandom.Seed(seed);
     std::string error;
-    mPieces = VoronoiShatter::Cut(*mesh, scale, FragmentCount, seed, error, MeshCollider::DEFAULT_MARGIN);
+    mPieces =
+        VoronoiShatter::CachedCut(*mesh, scale, FragmentCount, seed, error, MeshCollider::DEFAULT_MARGIN);
     if (mPieces.empty()) {
         Log::Errorf("MeshExploder '{}': mesh '{}' cannot be cut: {}", name(), mesh->name, error);
         return false;

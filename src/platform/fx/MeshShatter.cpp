@@ -46,8 +46,8 @@ bool MeshShatter::Fragment() {
     // The colliders' corners come shrunk by Bullet's margin, which rounds a hull outwards again:
     // unshrunk, neighbouring pieces would start overlapping by twice that and push each other apart
     // the moment they wake.
-    std::vector<MeshFragment> pieces = VoronoiShatter::Cut(source, transform()->localScale(), FragmentCount,
-                                                           seed, error, MeshCollider::DEFAULT_MARGIN);
+    std::vector<MeshFragment> pieces = VoronoiShatter::CachedCut(
+        source, transform()->localScale(), FragmentCount, seed, error, MeshCollider::DEFAULT_MARGIN);
     if (pieces.empty()) {
         Log::Errorf("MeshShatter '{}': mesh '{}' cannot be cut: {}", name(), source.name, error);
         return false;
@@ -70,7 +70,8 @@ bool MeshShatter::Fragment() {
         go->SetLayer(gameObject()->layer());
         go->transform()->SetParent(rootTransform, false);
         go->transform()->SetLocalPosition(piece.Center);
-        go->AddComponent<MeshFilter>()->SetMesh(std::move(piece.Geometry));
+        // Shared: the cut may be cached for other pieces of the same mesh; mesh() copies before a change.
+        go->AddComponent<MeshFilter>()->SetSharedMesh(std::move(piece.Geometry));
         go->AddComponent<MeshRenderer>()->SetSharedMaterials(materials);
         auto* collider = go->AddComponent<MeshCollider>();
         collider->SetConvex(true);

@@ -1,5 +1,6 @@
 #include "platform/fx/VoronoiShatter.h"
 
+#include "platform/assets/Resources.h"
 #include "platform/fx/RandomStream.h"
 
 #include <LinearMath/btConvexHullComputer.h>
@@ -8,6 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <type_traits>
 
 namespace rk {
 
@@ -132,11 +138,16 @@ bool BuildHull(const std::vector<DVec>& pPoints, std::vector<Face>& pFaces, doub
 
 /// Cuts a closed convex cell by a half-space and closes the cut with an interior face. Returns false
 /// when the plane misses the cell (nothing changed); an empty cell is left when it lies outside.
-bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, std::vector<DVec>& pCap) {
+bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, std::vector<DVec>& pCap,
+              std::vector<double>& pDistances) {
+    // Each point's distance once: the clip below reads every one twice, as the start and the end of
+    // an edge.
+    pDistances.clear();
     double most = -1e300, least = 1e300;
     for (const Face& f : pFaces)
         for (const DVec& p : f.Points) {
             const double d = pPlane.Distance(p);
+            pDistances.push_back(d);
             most = std::max(most, d);
             least = std::min(least, d);
         }
@@ -147,20 +158,36 @@ bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, s
     }
     pCap.clear();
     auto addCap = [&](const DVec& p) {
-        for (const DVec& q : pCap)
-            if (glm::length(q - p) <= pEpsilon) return;
+        // Most cap points lie far apart along some axis: that cheap test spares the square root.
+        const double far = 2.0 * pEpsilon;
+        for (const DVec& q : pCap) {
+            const DVec d = q - p;
+            if (std::abs(d.x) > far || std::abs(d.y) > far || std::abs(d.z) > far) continue;
+            if (glm::length(d) <= pEpsilon) return;
+        }
         pCap.push_back(p);
     };
     std::vector<DVec> kept;
     size_t live = 0;
+    size_t first = 0;
     for (size_t fi = 0; fi < pFaces.size(); ++fi) {
         Face& f = pFaces[fi];
-        kept.clear();
         const size_t n = f.Points.size();
+        const double* distance = pDistances.data() + first;
+        first += n;
+        // A face wholly inside the plane stays as it is; one wholly outside goes.
+        const auto [low, high] = std::minmax_element(distance, distance + n);
+        if (*high < -pEpsilon) {
+            if (live != fi) pFaces[live] = std::move(f);
+            ++live;
+            continue;
+        }
+        if (*low > pEpsilon) continue;
+        kept.clear();
         for (size_t k = 0; k < n; ++k) {
             const DVec& a = f.Points[k];
             const DVec& b = f.Points[(k + 1) % n];
-            const double da = pPlane.Distance(a), db = pPlane.Distance(b);
+            const double da = distance[k], db = distance[(k + 1) % n];
             if (da <= pEpsilon) {
                 kept.push_back(a);
                 if (da >= -pEpsilon) addCap(a);
@@ -204,6 +231,12 @@ bool ClipCell(std::vector<Face>& pFaces, const Plane& pPlane, double pEpsilon, s
     return true;
 }
 
+/// A face's normal and a point on it.
+struct FacePlane {
+    DVec Normal{0.0};
+    DVec Point{0.0};
+};
+
 /// The corners of a cell with every face moved pMargin inwards (at most half the distance
 /// from its centroid to its nearest face), each corner once, relative to the centroid. Each corner
 /// moves to where three of its faces meet once moved; re-clipping the cell by every moved face was
@@ -218,6 +251,12 @@ std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec&
     // never sleeps. Half the inner radius still leaves every cell a body.
     const double margin = std::min(pMargin, 0.5 * std::max(inner, 0.0));
     const double same = 1e-7 * pSize;
+    // The faces' planes side by side: the checks below visit every face once per corner, and
+    // reaching each face's first point through its own list was most of their cost.
+    std::vector<FacePlane> planes;
+    planes.reserve(pCell.size());
+    for (const Face& f : pCell)
+        planes.push_back({f.Normal, f.Points[0]});
     // Faces list their corners separately; the same corner, cut from two faces, differs in the
     // last bits. Sorted along x, equal corners sit together and merge in one sweep.
     std::vector<std::pair<DVec, const Face*>> listed;
@@ -226,26 +265,32 @@ std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec&
             listed.emplace_back(p, &f);
     std::sort(listed.begin(), listed.end(),
               [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    // Each corner's faces one after another in one list (corner k's from touchingStart[k]): a list
+    // per corner cost an allocation each.
     std::vector<DVec> corners;
-    std::vector<std::vector<const Face*>> touching;
+    std::vector<const Face*> touching;
+    std::vector<size_t> touchingStart;
     std::vector<bool> merged(listed.size(), false);
     for (size_t a = 0; a < listed.size(); ++a) {
         if (merged[a]) continue;
         corners.push_back(listed[a].first);
-        touching.push_back({listed[a].second});
+        touchingStart.push_back(touching.size());
+        touching.push_back(listed[a].second);
         for (size_t b = a + 1; b < listed.size() && listed[b].first.x - listed[a].first.x <= same; ++b) {
             if (merged[b] || glm::length(listed[b].first - listed[a].first) > same) continue;
             merged[b] = true;
-            std::vector<const Face*>& faces = touching.back();
-            if (std::find(faces.begin(), faces.end(), listed[b].second) == faces.end())
-                faces.push_back(listed[b].second);
+            const auto own = touching.begin() + static_cast<std::ptrdiff_t>(touchingStart.back());
+            if (std::find(own, touching.end(), listed[b].second) == touching.end())
+                touching.push_back(listed[b].second);
         }
     }
+    touchingStart.push_back(touching.size());
     std::vector<glm::vec3> out;
     out.reserve(corners.size());
     for (size_t k = 0; k < corners.size(); ++k) {
         DVec moved = corners[k];
-        const std::vector<const Face*>& faces = touching[k];
+        const std::span<const Face* const> faces(touching.data() + touchingStart[k],
+                                                 touchingStart[k + 1] - touchingStart[k]);
         if (margin > 0.0 && faces.size() >= 3) {
             // The three most independent faces: the first, the one most unlike it, then the one
             // that spans the most volume with both.
@@ -276,8 +321,8 @@ std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec&
             // moved face: cyclic projections onto the violated ones bring it inside them all.
             for (int pass = 0; pass < 16; ++pass) {
                 bool inside = true;
-                for (const Face& f : pCell) {
-                    const double over = glm::dot(f.Normal, moved - f.Points[0]) + margin;
+                for (const FacePlane& f : planes) {
+                    const double over = glm::dot(f.Normal, moved - f.Point) + margin;
                     if (over > 1e-3 * margin) {
                         moved -= f.Normal * over;
                         inside = false;
@@ -291,9 +336,11 @@ std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec&
     // The margin the collider may add back: how far inside every face the nearest corner came, which
     // is the margin itself unless a sharp corner could not move all of it.
     double applied = margin > 0.0 ? margin : 0.0;
-    for (const Face& f : pCell)
-        for (const glm::vec3& corner : out)
-            applied = std::min(applied, glm::dot(f.Normal, f.Points[0] - (DVec(corner) + pCentroid)));
+    for (const glm::vec3& corner : out) {
+        const DVec at = DVec(corner) + pCentroid;
+        for (const FacePlane& f : planes)
+            applied = std::min(applied, glm::dot(f.Normal, f.Point - at));
+    }
     pApplied = static_cast<float>(std::max(applied, 0.0));
     return out;
 }
@@ -407,7 +454,158 @@ std::vector<SubMesh> Ranges(const Mesh& pSource) {
     all.indexCount = static_cast<uint32_t>(pSource.indices.size());
     return {all};
 }
+/// What a cut depends on: the source's data (bit for bit) and the settings. Kept as a copy, so that
+/// a mesh changed in place or freed and replaced at the same address never finds a stale cut.
+struct CutKey {
+    std::string Name;
+    std::vector<glm::vec3> Vertices, Normals;
+    std::vector<glm::vec2> Uv;
+    std::vector<Color> Colors;
+    std::vector<uint32_t> Indices;
+    std::vector<glm::ivec3> Ranges;
+    glm::vec3 Scale{1.f};
+    int Count = 0;
+    uint32_t Seed = 0;
+    float HullMargin = 0.f;
+    uint64_t Hash = 0;
+};
+
+template <typename T>
+bool SameBits(const std::vector<T>& pA, const std::vector<T>& pB) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return pA.size() == pB.size() &&
+           (pA.empty() || std::memcmp(pA.data(), pB.data(), pA.size() * sizeof(T)) == 0);
+}
+
+template <typename T>
+bool SameBits(const T& pA, const T& pB) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&pA, &pB, sizeof(T)) == 0;
+}
+
+void Mix(uint64_t& pHash, uint64_t pValue) {
+    pHash ^= pValue + 0x9e3779b97f4a7c15ull + (pHash << 6) + (pHash >> 2);
+}
+
+template <typename T>
+void MixBits(uint64_t& pHash, const T& pValue) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &pValue, sizeof(T));
+    for (unsigned char b : bytes)
+        Mix(pHash, b);
+}
+
+/// The settings and a sample of the data: enough to tell most meshes apart before comparing them whole.
+uint64_t KeyHash(const Mesh& pSource, const glm::vec3& pScale, int pCount, uint32_t pSeed,
+                 float pHullMargin) {
+    uint64_t hash = std::hash<std::string>{}(pSource.name);
+    Mix(hash, pSource.vertices.size());
+    Mix(hash, pSource.indices.size());
+    Mix(hash, pSource.subMeshes.size());
+    MixBits(hash, pScale);
+    Mix(hash, static_cast<uint64_t>(pCount));
+    Mix(hash, pSeed);
+    MixBits(hash, pHullMargin);
+    const size_t n = pSource.vertices.size();
+    for (size_t i = 0; i < n; i += std::max<size_t>(1, n / 8))
+        MixBits(hash, pSource.vertices[i]);
+    return hash;
+}
+
+bool Matches(const CutKey& pKey, uint64_t pHash, const Mesh& pSource, const glm::vec3& pScale, int pCount,
+             uint32_t pSeed, float pHullMargin) {
+    if (pKey.Hash != pHash || pKey.Count != pCount || pKey.Seed != pSeed || !SameBits(pKey.Scale, pScale) ||
+        !SameBits(pKey.HullMargin, pHullMargin) || pKey.Name != pSource.name ||
+        pKey.Ranges.size() != pSource.subMeshes.size())
+        return false;
+    for (size_t s = 0; s < pKey.Ranges.size(); ++s) {
+        const SubMesh& sub = pSource.subMeshes[s];
+        if (pKey.Ranges[s] !=
+            glm::ivec3(static_cast<int>(sub.indexStart), static_cast<int>(sub.indexCount), sub.materialSlot))
+            return false;
+    }
+    return SameBits(pKey.Vertices, pSource.vertices) && SameBits(pKey.Indices, pSource.indices) &&
+           SameBits(pKey.Normals, pSource.normals) && SameBits(pKey.Uv, pSource.uv) &&
+           SameBits(pKey.Colors, pSource.colors);
+}
+
+struct CachedCutEntry {
+    CutKey Key;
+    std::vector<MeshFragment> Fragments;
+    std::string Error;
+};
+
+struct CutCache {
+    std::mutex Lock;
+    std::vector<CachedCutEntry> Entries;
+};
+
+/// Levels use a handful of breakable meshes; beyond this many distinct cuts (random seeds, say) the
+/// cache starts over rather than grow for the whole process.
+constexpr size_t MAX_CACHED_CUTS = 256;
+
+CutCache& Cuts() {
+    static CutCache sCache;
+    static const bool sListening = [] {
+        Resources::AddCacheListener([] { VoronoiShatter::ClearCutCache(); });
+        return true;
+    }();
+    (void)sListening;
+    return sCache;
+}
+
 } // namespace
+
+std::vector<MeshFragment> VoronoiShatter::CachedCut(const Mesh& pSource, const glm::vec3& pScale, int pCount,
+                                                    uint32_t pSeed, std::string& pError, float pHullMargin) {
+    const int count = std::clamp(pCount, 1, VoronoiShatter::MAX_FRAGMENTS);
+    const uint64_t hash = KeyHash(pSource, pScale, count, pSeed, pHullMargin);
+    CutCache& cache = Cuts();
+    {
+        std::lock_guard<std::mutex> lock(cache.Lock);
+        for (const CachedCutEntry& e : cache.Entries)
+            if (Matches(e.Key, hash, pSource, pScale, count, pSeed, pHullMargin)) {
+                if (e.Fragments.empty()) pError = e.Error;
+                return e.Fragments;
+            }
+    }
+    CachedCutEntry entry;
+    entry.Fragments = Cut(pSource, pScale, count, pSeed, entry.Error, pHullMargin);
+    if (entry.Fragments.empty()) pError = entry.Error;
+    CutKey& key = entry.Key;
+    key.Name = pSource.name;
+    key.Vertices = pSource.vertices;
+    key.Normals = pSource.normals;
+    key.Uv = pSource.uv;
+    key.Colors = pSource.colors;
+    key.Indices = pSource.indices;
+    for (const SubMesh& sub : pSource.subMeshes)
+        key.Ranges.emplace_back(static_cast<int>(sub.indexStart), static_cast<int>(sub.indexCount),
+                                sub.materialSlot);
+    key.Scale = pScale;
+    key.Count = count;
+    key.Seed = pSeed;
+    key.HullMargin = pHullMargin;
+    key.Hash = hash;
+    std::vector<MeshFragment> out = entry.Fragments;
+    std::lock_guard<std::mutex> lock(cache.Lock);
+    if (cache.Entries.size() >= MAX_CACHED_CUTS) cache.Entries.clear();
+    cache.Entries.push_back(std::move(entry));
+    return out;
+}
+
+void VoronoiShatter::ClearCutCache() {
+    CutCache& cache = Cuts();
+    std::lock_guard<std::mutex> lock(cache.Lock);
+    cache.Entries.clear();
+}
+
+int VoronoiShatter::CachedCutCount() {
+    CutCache& cache = Cuts();
+    std::lock_guard<std::mutex> lock(cache.Lock);
+    return static_cast<int>(cache.Entries.size());
+}
 
 int VoronoiShatter::InteriorSlot(const Mesh& pSource) {
     int top = -1;
@@ -527,6 +725,7 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
     std::vector<Face> cell;
     std::vector<Plane> cuts;
     std::vector<DVec> cap;
+    std::vector<double> distances;
     std::vector<SurfacePoint> polygon, clipped;
     std::vector<std::pair<double, int>> order;
     for (int i = 0; i < count; ++i) {
@@ -544,7 +743,7 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
             const DVec& other = seeds[static_cast<size_t>(j)];
             Plane pl{(other - own) / gap, 0.0};
             pl.Offset = glm::dot(pl.Normal, (own + other) * 0.5);
-            if (ClipCell(cell, pl, eps, cap)) cuts.push_back(pl);
+            if (ClipCell(cell, pl, eps, cap, distances)) cuts.push_back(pl);
         }
         double volume = 0.0;
         DVec centroid;

@@ -44,6 +44,15 @@ public:
     /// shrinks each piece's HullPoints (at most half its inner radius).
     static std::vector<MeshFragment> Cut(const Mesh& pSource, const glm::vec3& pScale, int pCount,
                                          uint32_t pSeed, std::string& pError, float pHullMargin = 0.f);
+    /// Cut with the same arguments, answered from a process-wide cache of earlier cuts of identical
+    /// meshes (same data, not merely the same object) at the same settings. The pieces' Geometry is
+    /// shared between calls: draw it, never change it. Dropped with the content cache.
+    static std::vector<MeshFragment> CachedCut(const Mesh& pSource, const glm::vec3& pScale, int pCount,
+                                               uint32_t pSeed, std::string& pError, float pHullMargin = 0.f);
+    /// Forgets every cached cut.
+    static void ClearCutCache();
+    /// How many distinct cuts the cache holds.
+    static int CachedCutCount();
     /// The material slot the cut faces of pSource's fragments use: one past the source's highest.
     static int InteriorSlot(const Mesh& pSource);
     /// The corners of the convex hull of pPoints with every face moved pMargin inwards (at most half

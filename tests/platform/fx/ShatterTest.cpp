@@ -1,5 +1,6 @@
 #include "FxFixture.h"
 
+#include "platform/assets/Resources.h"
 #include "platform/fx/MeshShatter.h"
 #include "platform/fx/RandomStream.h"
 #include "platform/fx/VoronoiShatter.h"
@@ -220,6 +221,96 @@ TEST(VoronoiShatterTest, SameSeedSameCutOtherSeedOtherCut) {
     EXPECT_NE(a[0].Center, c[0].Center);
 }
 
+namespace {
+
+/// Every field a piece is built from, bit for bit.
+void ExpectSamePieces(const std::vector<MeshFragment>& pA, const std::vector<MeshFragment>& pB,
+                      const std::string& pWhat) {
+    ASSERT_EQ(pA.size(), pB.size()) << pWhat;
+    for (size_t i = 0; i < pA.size(); ++i) {
+        EXPECT_EQ(pA[i].Center, pB[i].Center) << pWhat;
+        EXPECT_EQ(pA[i].Volume, pB[i].Volume) << pWhat;
+        EXPECT_EQ(pA[i].HullPoints, pB[i].HullPoints) << pWhat;
+        EXPECT_EQ(pA[i].HullMargin, pB[i].HullMargin) << pWhat;
+        const Mesh& a = *pA[i].Geometry;
+        const Mesh& b = *pB[i].Geometry;
+        EXPECT_EQ(a.name, b.name) << pWhat;
+        EXPECT_EQ(a.vertices, b.vertices) << pWhat;
+        EXPECT_EQ(a.normals, b.normals) << pWhat;
+        EXPECT_EQ(a.uv, b.uv) << pWhat;
+        EXPECT_EQ(a.indices, b.indices) << pWhat;
+        ASSERT_EQ(a.subMeshes.size(), b.subMeshes.size()) << pWhat;
+        for (size_t s = 0; s < a.subMeshes.size(); ++s) {
+            EXPECT_EQ(a.subMeshes[s].indexStart, b.subMeshes[s].indexStart) << pWhat;
+            EXPECT_EQ(a.subMeshes[s].indexCount, b.subMeshes[s].indexCount) << pWhat;
+            EXPECT_EQ(a.subMeshes[s].materialSlot, b.subMeshes[s].materialSlot) << pWhat;
+        }
+    }
+}
+
+} // namespace
+
+TEST(VoronoiShatterTest, ACachedCutEqualsAFreshOneAndAnyDifferenceMisses) {
+    VoronoiShatter::ClearCutCache();
+    const auto sphere = Primitives::Sphere();
+    const float margin = MeshCollider::DEFAULT_MARGIN;
+    std::string error;
+    const auto first = VoronoiShatter::CachedCut(*sphere, glm::vec3(2.f, 1.f, 1.f), 7, 11u, error, margin);
+    ASSERT_EQ(VoronoiShatter::CachedCutCount(), 1);
+    // A copy of the mesh (another object, same data) is answered from the cache.
+    const Mesh copy = *sphere;
+    const auto again = VoronoiShatter::CachedCut(copy, glm::vec3(2.f, 1.f, 1.f), 7, 11u, error, margin);
+    EXPECT_EQ(VoronoiShatter::CachedCutCount(), 1);
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again[0].Geometry, first[0].Geometry);
+    ExpectSamePieces(again, VoronoiShatter::Cut(*sphere, glm::vec3(2.f, 1.f, 1.f), 7, 11u, error, margin),
+                     "cached against fresh");
+
+    // Each difference in what the cut depends on makes a new cut, equal to a fresh one.
+    Mesh moved = *sphere;
+    moved.vertices[moved.vertices.size() / 2 + 1] *= 1.1f;
+    Mesh renamed = *sphere;
+    renamed.name = "other";
+    Mesh recoloured = *sphere;
+    recoloured.uv[3].x += 0.5f;
+    struct Case {
+        const char* Name;
+        const Mesh* Source;
+        glm::vec3 Scale;
+        int Count;
+        uint32_t Seed;
+        float Margin;
+    };
+    const Case cases[] = {
+        {"a vertex moved", &moved, {2.f, 1.f, 1.f}, 7, 11u, margin},
+        {"another name", &renamed, {2.f, 1.f, 1.f}, 7, 11u, margin},
+        {"another uv", &recoloured, {2.f, 1.f, 1.f}, 7, 11u, margin},
+        {"another scale", sphere.get(), {1.f, 2.f, 1.f}, 7, 11u, margin},
+        {"another count", sphere.get(), {2.f, 1.f, 1.f}, 8, 11u, margin},
+        {"another seed", sphere.get(), {2.f, 1.f, 1.f}, 7, 12u, margin},
+        {"another margin", sphere.get(), {2.f, 1.f, 1.f}, 7, 11u, 0.f},
+    };
+    int expected = 1;
+    for (const Case& c : cases) {
+        const auto cached = VoronoiShatter::CachedCut(*c.Source, c.Scale, c.Count, c.Seed, error, c.Margin);
+        EXPECT_EQ(VoronoiShatter::CachedCutCount(), ++expected) << c.Name;
+        ExpectSamePieces(cached, VoronoiShatter::Cut(*c.Source, c.Scale, c.Count, c.Seed, error, c.Margin),
+                         c.Name);
+    }
+    // A refused mesh is refused again, with its reason, from the cache.
+    const auto flat = Primitives::Quad();
+    std::string refusal;
+    EXPECT_TRUE(VoronoiShatter::CachedCut(*flat, glm::vec3(1.f), 4, 1u, refusal).empty());
+    std::string again2;
+    EXPECT_TRUE(VoronoiShatter::CachedCut(*flat, glm::vec3(1.f), 4, 1u, again2).empty());
+    EXPECT_FALSE(refusal.empty());
+    EXPECT_EQ(again2, refusal);
+
+    // The cuts go with the content cache.
+    Resources::ClearCache();
+    EXPECT_EQ(VoronoiShatter::CachedCutCount(), 0);
+}
+
 TEST(VoronoiShatterTest, MeshesWithoutVolumeAreRefused) {
     auto broken = Primitives::Box();
     broken->indices[4] = 9999;
@@ -304,6 +395,30 @@ TEST_F(MeshShatterTest, FragmentReplacesTheMeshByPiecesUnderARoot) {
     EXPECT_NEAR(volume, 2.0, 0.02) << "the scale is baked into the pieces";
     EXPECT_FALSE(shatter->Fragment()) << "a mesh is cut once";
     EXPECT_EQ(piece->childCount(), 3);
+}
+
+TEST_F(MeshShatterTest, IdenticalBreakablesShareOneCutAndAnEditedPieceStaysItsOwn) {
+    VoronoiShatter::ClearCutCache();
+    auto wood = std::make_shared<Material>();
+    MeshShatter* shatters[2] = {};
+    for (MeshShatter*& shatter : shatters) {
+        shatter = MakeBreakable(wood)->AddComponent<MeshShatter>();
+        shatter->FragmentCount = 5;
+        shatter->Seed = 77u;
+        ASSERT_TRUE(shatter->Fragment());
+    }
+    EXPECT_EQ(VoronoiShatter::CachedCutCount(), 1);
+    Transform* first = shatters[0]->fragmentRoot()->transform();
+    Transform* second = shatters[1]->fragmentRoot()->transform();
+    ASSERT_EQ(second->childCount(), 5);
+    auto* a = first->GetChild(0)->gameObject()->GetComponent<MeshFilter>();
+    auto* b = second->GetChild(0)->gameObject()->GetComponent<MeshFilter>();
+    EXPECT_EQ(a->sharedMesh(), b->sharedMesh());
+    EXPECT_EQ(first->GetChild(0)->localPosition(), second->GetChild(0)->localPosition());
+    const std::vector<glm::vec3> shared = b->sharedMesh()->vertices;
+    a->mesh()->vertices[0] += glm::vec3(1.f);
+    EXPECT_NE(a->sharedMesh(), b->sharedMesh());
+    EXPECT_EQ(b->sharedMesh()->vertices, shared) << "an edit reaches neither the other piece nor the cache";
 }
 
 TEST_F(MeshShatterTest, TheRunSeedFixesTheCut) {
