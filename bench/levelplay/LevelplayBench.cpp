@@ -23,6 +23,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <nlohmann/json.hpp>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -232,8 +233,9 @@ std::unique_ptr<btCollisionShape> CloneShape(const btCollisionShape* pShape,
     return copy;
 }
 
-/// The bare cost of what loading a level must do: read and parse each of its files, and build a
-/// Bullet world of its collision objects (new shapes, same poses, masses and filters).
+/// The bare cost of what loading a level must do: read and parse (pictures: decode) each of its
+/// files, and build a Bullet world of its collision objects (new shapes, same poses, masses and
+/// filters).
 double BareLoadMs(const std::vector<std::filesystem::path>& pFiles, btDiscreteDynamicsWorld& pSource) {
     const auto start = Clock::now();
     size_t parsed = 0;
@@ -241,11 +243,20 @@ double BareLoadMs(const std::vector<std::filesystem::path>& pFiles, btDiscreteDy
         std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
+        const std::string& bytes = text.str();
         if (file.extension() == ".json") {
-            const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+            const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
             parsed += json.size();
+        } else if (file.extension() == ".png" || file.extension() == ".jpg") {
+            // A picture's parse is its decoding, as a renderer needs the pixels.
+            int w = 0, h = 0, n = 0;
+            unsigned char* pixels =
+                stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                      static_cast<int>(bytes.size()), &w, &h, &n, 4);
+            parsed += static_cast<size_t>(w) * static_cast<size_t>(h);
+            stbi_image_free(pixels);
         } else {
-            parsed += text.str().size();
+            parsed += bytes.size();
         }
     }
     benchmark::DoNotOptimize(parsed);

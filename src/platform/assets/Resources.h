@@ -47,7 +47,8 @@ public:
                                                          std::initializer_list<std::string_view> pExtensions);
     /// The whole file as text, or nothing.
     static std::optional<std::string> ReadFile(const std::filesystem::path& pFile);
-    /// Told of every file ReadFile reads (a benchmark or tool that wants to know what a load touched).
+    /// Told of every file ReadFile or the image loader reads (for a benchmark or tool that wants to know
+    /// what a load touched).
     static inline std::function<void(const std::filesystem::path&)> DelFileRead;
 };
 

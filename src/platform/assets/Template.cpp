@@ -428,6 +428,7 @@ std::shared_ptr<Asset> LoadText(const std::string& pPath) {
 std::shared_ptr<Asset> LoadTexture(const std::string& pPath) {
     auto file = Resources::FindFile(pPath, {".png", ".jpg", ".jpeg", ".tga", ".bmp"});
     if (!file) return nullptr;
+    if (Resources::DelFileRead) Resources::DelFileRead(*file);
     int w = 0, h = 0, n = 0;
     // Only a renderer reads the pixels; a headless run needs the size (sprites and layout use it)
     // and is spared the decoding and the memory.
