@@ -1,5 +1,8 @@
 #include "app/Autoplay.h"
 
+#include "app/InputFeed.h"
+#include "app/LevelReport.h"
+
 #include "foundation/Trigger.h"
 #include "levelplay/Enemy.h"
 #include "levelplay/GameLogic.h"
@@ -38,7 +41,6 @@
 
 namespace {
 
-constexpr const char* RECORDING_MAGIC = "roomkick-recording 1";
 // Seconds a kick keeps the bot from walking into an enemy it cannot kick yet.
 constexpr float FLEE_REACH = 1.0f;
 // Every this many seconds the bot checks it made headway; otherwise it steps sideways for a while.
@@ -65,7 +67,9 @@ constexpr float KICK_AHEAD = 0.9f;
 constexpr float PASS_SIDE = 1.1f;
 constexpr float AHEAD_ENOUGH = 0.6f;
 
-const char* PolicyName(AutoplayPolicy pPolicy) {
+} // namespace
+
+const char* AutoplayPolicyName(AutoplayPolicy pPolicy) {
     switch (pPolicy) {
     case AutoplayPolicy::AlwaysRevive:
         return "always-revive";
@@ -76,6 +80,8 @@ const char* PolicyName(AutoplayPolicy pPolicy) {
     }
     return "always-revive";
 }
+
+namespace {
 
 double FrameSeconds() {
     const rk::Engine* engine = rk::Engine::Current();
@@ -94,25 +100,11 @@ float HalfWidth(const rk::RectTransform* pRect) {
     return std::abs(corners[2].x - corners[0].x) * 0.5f;
 }
 
-template <class T>
-T* OpenPanel() {
-    UIManager* ui = UIManager::Instance();
-    if (ui == nullptr) return nullptr;
-    T* panel = ui->GetUI<T>();
-    return panel != nullptr && panel->IsOpened() && panel->isActiveAndEnabled() ? panel : nullptr;
-}
-
 rk::Button* FindButton(const rk::Component* pPanel, const char* pName) {
     if (pPanel == nullptr) return nullptr;
     for (rk::Button* button : pPanel->GetComponentsInChildren<rk::Button>(false))
         if (button->IsInteractable() && button->gameObject()->name() == pName) return button;
     return nullptr;
-}
-
-bool Hits(const rk::Button* pButton, glm::vec2 pScreen) {
-    const auto* rect =
-        pButton != nullptr ? pButton->gameObject()->GetComponent<rk::RectTransform>() : nullptr;
-    return rect != nullptr && rect->ContainsScreenPoint(pScreen);
 }
 
 glm::vec3 Flat(glm::vec3 pVector) {
@@ -127,60 +119,12 @@ bool RewardPending(double pAskedAt, double pNow) {
            (waited < AD_ANSWER_SECONDS && Zorbel::ZRBSDKCallback::mRewardCallback.IsSet());
 }
 
-int CountKilled(const MapManager* pMap) {
-    int killed = 0;
-    if (pMap == nullptr) return 0;
-    for (const auto& room : pMap->AllRooms())
-        if (const Room* r = room.Get())
-            for (const auto& enemy : r->AllEnemies())
-                if (const Enemy* e = enemy.Get(); e != nullptr && e->EnemyHP <= 0) ++killed;
-    return killed;
-}
-
-int CountEntered(const MapManager* pMap) {
-    int entered = 0;
-    if (pMap == nullptr) return 0;
-    for (const auto& room : pMap->AllRooms())
-        if (const Room* r = room.Get(); r != nullptr && r->HasEntered()) ++entered;
-    return entered;
-}
-
-// Where the player and the living enemies stand when a level softlocks: what a bug report needs first
-// (an enemy out of reach, a player stuck, a screen that never opened).
-void PrintSoftlockState(const MapManager* pMap) {
-    std::string state;
-    GameManager* game = GameManager::Instance();
-    if (const PlayerController* player = game != nullptr ? game->CurPlayer.Get() : nullptr) {
-        const glm::vec3 at = player->transform()->position();
-        state += fmt::format(" player=({:.2f},{:.2f},{:.2f}) alive={} hp={}", at.x, at.y, at.z,
-                             player->IsAlive() ? "yes" : "no", player->PlayerHP);
-    }
-    state += fmt::format(" lose={} win={}", OpenPanel<PanelLose>() != nullptr ? "open" : "closed",
-                         OpenPanel<PanelWin>() != nullptr ? "open" : "closed");
-    if (pMap != nullptr) {
-        int index = 0;
-        for (const auto& room : pMap->AllRooms()) {
-            ++index;
-            const Room* r = room.Get();
-            if (r == nullptr || r->IsCleared()) continue;
-            state += fmt::format(" room{}{}:", index, r == pMap->CurrentRoom() ? "(current)" : "");
-            for (const auto& enemy : r->AllEnemies())
-                if (const Enemy* e = enemy.Get(); e != nullptr && e->EnemyHP > 0) {
-                    const glm::vec3 at = e->transform()->position();
-                    state += fmt::format(" {}({:.2f},{:.2f},{:.2f}) hp={} {}", e->gameObject()->name(), at.x,
-                                         at.y, at.z, e->EnemyHP, e->CurrentState().Name());
-                }
-        }
-    }
-    std::printf("autoplay: softlock state:%s\n", state.c_str());
-}
-
 } // namespace
 
 bool ParseAutoplayPolicy(const std::string& pText, AutoplayPolicy& pPolicy) {
     for (AutoplayPolicy policy :
          {AutoplayPolicy::AlwaysRevive, AutoplayPolicy::NeverRevive, AutoplayPolicy::Random})
-        if (pText == PolicyName(policy)) {
+        if (pText == AutoplayPolicyName(policy)) {
             pPolicy = policy;
             return true;
         }
@@ -220,81 +164,9 @@ double PeakMemoryMb() {
     return 0.0;
 }
 
-Autoplay::Autoplay(AutoplayOptions pOptions)
-    : mOptions(std::move(pOptions)), mRng(mOptions.Seed ^ 0x9e3779b9u), mDecideRng(mOptions.Seed) {}
-
-Autoplay::~Autoplay() {
-    if (mRecord != nullptr) std::fclose(mRecord);
-}
-
-bool Autoplay::Begin() {
-    if (!mOptions.ReplayPath.empty()) {
-        std::ifstream in(mOptions.ReplayPath);
-        std::string line;
-        if (!in || !std::getline(in, line) || line != RECORDING_MAGIC) {
-            std::fprintf(stderr, "--replay: '%s' is not a roomkick recording\n", mOptions.ReplayPath.c_str());
-            return false;
-        }
-        std::string build;
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::string key;
-            fields >> key;
-            if (key == "build") {
-                fields >> build;
-            } else if (key == "seed") {
-                fields >> mOptions.Seed;
-            } else if (key == "level") {
-                fields >> mOptions.StartLevel;
-            } else if (key == "frame") {
-                double seconds = 0.0;
-                fields >> seconds;
-                if (!fields || !(seconds > 0.0 && seconds <= 0.1)) {
-                    std::fprintf(stderr, "--replay: '%s': unusable frame length '%s'\n",
-                                 mOptions.ReplayPath.c_str(), line.c_str());
-                    return false;
-                }
-                mOptions.FrameSeconds = seconds;
-            } else if (key == "screen") {
-                fields >> mRecordedScreen.x >> mRecordedScreen.y;
-                if (!fields) mRecordedScreen = glm::ivec2(0);
-            } else if (key == "E") {
-                AutoplayEvent event;
-                fields >> event.Frame >> event.Kind >> event.Pointer >> event.At.x >> event.At.y;
-                if (!fields) {
-                    std::fprintf(stderr, "--replay: '%s': unreadable event line '%s'\n",
-                                 mOptions.ReplayPath.c_str(), line.c_str());
-                    return false;
-                }
-                mReplay.push_back(event);
-            } else if (key == "L") {
-                mRecordedLines.push_back(line.substr(2));
-            }
-        }
-        mOptions.Levels = static_cast<int>(mRecordedLines.size());
-        if (build != mOptions.BuildId) {
-            mReplayMismatch = true;
-            std::printf(
-                "autoplay: the recording was made by build %s, this is build %s: it may play differently\n",
-                build.c_str(), mOptions.BuildId.c_str());
-        }
-        if (mOptions.Levels == 0) {
-            std::fprintf(stderr, "--replay: '%s' holds no finished level\n", mOptions.ReplayPath.c_str());
-            return false;
-        }
-    }
-    if (!mOptions.RecordPath.empty()) {
-        mRecord = std::fopen(mOptions.RecordPath.c_str(), "w");
-        if (mRecord == nullptr) {
-            std::fprintf(stderr, "--record: cannot write '%s'\n", mOptions.RecordPath.c_str());
-            return false;
-        }
-        std::fprintf(mRecord, "%s\nbuild %s\nseed %u\nlevel %d\npolicy %s\nframe %.17g\n", RECORDING_MAGIC,
-                     mOptions.BuildId.c_str(), mOptions.Seed, mOptions.StartLevel,
-                     PolicyName(mOptions.Policy), mOptions.FrameSeconds);
-    }
-    return true;
-}
+Autoplay::Autoplay(AutoplayOptions pOptions, LevelReport& pReport, InputFeed& pFeed)
+    : mOptions(std::move(pOptions)), mReport(pReport), mFeed(pFeed), mRng(mOptions.Seed ^ 0x9e3779b9u),
+      mDecideRng(mOptions.Seed) {}
 
 double Autoplay::GameSeconds() const {
     return static_cast<double>(rk::Time::frameCount()) * FrameSeconds();
@@ -308,96 +180,33 @@ uint32_t Autoplay::Decide(uint32_t pSides) {
     return static_cast<uint32_t>(mDecideRng() % pSides);
 }
 
-void Autoplay::Progress() {
-    mLastProgress = GameSeconds();
-}
-
 void Autoplay::Send(char pKind, int pPointer, glm::vec2 pShare) {
     // On a grid of 2^-16 a share, and one minus it (a touch screen's top-down share), are exact floats:
     // the touch lands on the same point headless, through a window's touch events and in a replay.
     const glm::vec2 share = glm::round(pShare * SHARE_GRID) / SHARE_GRID;
     if (DelPointer) return DelPointer(pKind, pPointer, share);
     const glm::vec2 at = share * glm::vec2(rk::UISystem::ScreenSize());
-    if (pKind == 'D') rk::UIInput::PointerDown(pPointer, at);
-    if (pKind == 'M') rk::UIInput::PointerMove(pPointer, at);
-    if (pKind == 'U') rk::UIInput::PointerUp(pPointer, at);
+    if (pKind == 'D') mFeed.PointerDown(pPointer, at);
+    if (pKind == 'M') mFeed.PointerMove(pPointer, at);
+    if (pKind == 'U') mFeed.PointerUp(pPointer, at);
 }
 
 void Autoplay::Queue(char pKind, int pPointer, glm::vec2 pScreen) {
-    // The bot presses where a replay will: the share is snapped to the grid Send uses before it is
-    // sent and recorded, and written in full, so a stick angle off by a rounding error cannot grow,
-    // over a long level, into another game.
+    // The bot presses on the grid Send uses: the same points headless and through a window's events.
     const glm::vec2 share =
         glm::round(pScreen / glm::max(glm::vec2(rk::UISystem::ScreenSize()), glm::vec2(1.f)) * SHARE_GRID) /
         SHARE_GRID;
     Send(pKind, pPointer, share);
-    if (mRecord == nullptr) return;
-    std::fprintf(mRecord, "E %lld %c %d %.9g %.9g\n", static_cast<long long>(rk::Time::frameCount()), pKind,
-                 pPointer, static_cast<double>(share.x), static_cast<double>(share.y));
 }
 
-void Autoplay::ReplayFrame() {
-    const int64_t frame = rk::Time::frameCount();
-    while (mReplayNext < mReplay.size() && mReplay[mReplayNext].Frame <= frame) {
-        const AutoplayEvent& event = mReplay[mReplayNext++];
-        Send(event.Kind, event.Pointer, event.At);
-    }
-}
-
-void Autoplay::StartLevel() {
+void Autoplay::ResetForLevel() {
     GameManager* game = GameManager::Instance();
-    mRun = LevelRun{};
-    mRun.Active = true;
-    mRun.Level = game->CurrentLevel();
-    mRun.Template = game->GetLevelTemplateName();
-    // The bootstrap plays the first guide in place of a template the content lacks.
-    if (!rk::Resources::FindFile(std::string(GameLogic::LEVELS_FOLDER) + mRun.Template, {".json"}))
-        mRun.Template += "(missing)";
-    mRun.StartFrame = rk::Time::frameCount();
-    if (!mStartShown) {
-        // The stored progress the run begins from: a harness that kills and restarts the game compares
-        // it with what the last run reached.
-        mStartShown = true;
-        std::printf("autoplay: start level=%d roles=%s\n", mRun.Level,
-                    fmt::format("{}", fmt::join(game->UnlockedRoleIDs(), ",")).c_str());
-        std::fflush(stdout);
-    }
-    mDecideRng.seed(mOptions.Seed * 2654435761u + static_cast<uint32_t>(mRun.Level));
-    mLastKilled = 0;
-    mWasAlive = true;
-    mWasKicking = false;
-    mWasInBT = false;
+    mStickHeld = false; // the old scene's UI took the pointer with it
+    mDecideRng.seed(mOptions.Seed * 2654435761u + static_cast<uint32_t>(game->CurrentLevel()));
     mLoseOpen = false;
     mWinDecided = false;
     mNextPressed = false;
     mAnchorAt = GameSeconds();
-    // The same level again (given up) is no headway of itself: only its kills and new rooms are.
-    if (mRun.Level != mProgressLevel) {
-        mProgressLevel = mRun.Level;
-        mMostEnteredRooms = 0;
-        Progress();
-    }
-}
-
-void Autoplay::EndLevel(const char* pResult) {
-    if (!mRun.Active) return;
-    mRun.Active = false;
-    const int killed = CountKilled(mMap.Get());
-    const double seconds = static_cast<double>(rk::Time::frameCount() - mRun.StartFrame) * FrameSeconds();
-    std::string role = mRun.RoleOffered < 0 ? std::string("-") : fmt::format("{}", mRun.RoleOffered);
-    if (mRun.RoleOffered >= 0) role += mRun.RoleTaken ? " taken=yes" : " taken=no";
-    std::string line = fmt::format(
-        "level={} template={} result={} time={:.2f} kicks={} killed={} deaths={} bt={} role={}", mRun.Level,
-        mRun.Template, pResult, seconds, mRun.Kicks, killed, mRun.Deaths, mRun.BulletTimes, role);
-    std::printf("autoplay: %s\n", line.c_str());
-    std::fflush(stdout);
-    mTotalKicks += mRun.Kicks;
-    mTotalKilled += killed;
-    mTotalDeaths += mRun.Deaths;
-    if (std::strcmp(pResult, "won") == 0) ++mWon;
-    if (mRecord != nullptr) std::fprintf(mRecord, "L %s\n", line.c_str());
-    mLines.push_back(std::move(line));
-    if (static_cast<int>(mLines.size()) >= mOptions.Levels) mFinished = true;
 }
 
 void Autoplay::ReleaseStick() {
@@ -409,7 +218,7 @@ void Autoplay::ReleaseStick() {
 glm::vec3 Autoplay::ChooseGoal(PlayerController& pPlayer, bool& pHasGoal) const {
     pHasGoal = true;
     if (const rk::Transform* target = pPlayer.TargetTrans.Get()) return target->position();
-    const MapManager* map = mMap.Get();
+    const MapManager* map = mReport.Map();
     const glm::vec3 at = pPlayer.transform()->position();
     if (map != nullptr) {
         if (const Room* room = map->CurrentRoom()) {
@@ -436,7 +245,7 @@ glm::vec3 Autoplay::ChooseGoal(PlayerController& pPlayer, bool& pHasGoal) const 
 }
 
 glm::vec3 Autoplay::Approach(const PlayerController& pPlayer, glm::vec3 pDirection) const {
-    const MapManager* map = mMap.Get();
+    const MapManager* map = mReport.Map();
     const Room* room = map != nullptr ? map->CurrentRoom() : nullptr;
     if (room == nullptr) return pDirection;
     // On the way into a room the player walks the entrance's line; its enemies wait beyond the door.
@@ -485,8 +294,10 @@ void Autoplay::Steer() {
     const double now = GameSeconds();
 
     // Right after a kick the leg is not ready: step back from an enemy at arm's length.
-    if (now - mLastKickAt < player->KickCD && mMap.Get() != nullptr)
-        if (const Enemy* near = mMap.Get()->GetNearestEnemy(at, FLEE_REACH);
+    const double lastKickAt =
+        mReport.LastKickFrame() < 0 ? -100.0 : static_cast<double>(mReport.LastKickFrame()) * FrameSeconds();
+    if (now - lastKickAt < player->KickCD && mReport.Map() != nullptr)
+        if (const Enemy* near = mReport.Map()->GetNearestEnemy(at, FLEE_REACH);
             near != nullptr && near->EnemyHP > 0)
             direction = Flat(at - near->transform()->position());
 
@@ -608,10 +419,8 @@ void Autoplay::PressButtons() {
                 ++mReviveAsks;
             return;
         }
-        if (PressButton("BtnNo")) {
-            mLoseOpen = false;
-            EndLevel("lost");
-        }
+        // The level ends with the press (the report hears it); a press that missed is made again.
+        PressButton("BtnNo");
         (void)lose;
         return;
     }
@@ -621,9 +430,9 @@ void Autoplay::PressButtons() {
     if (win == nullptr || mNextPressed) return;
     if (!mWinDecided) {
         mWinDecided = true;
-        mRun.RoleOffered = win->mHasGet ? win->mUnlockedRoleID : -1;
         // The free first role is always worth it; an ad-gated one is taken three times in four.
-        mWinTake = mRun.RoleOffered >= 0 && (FindButton(win, "BtnNormalGet") != nullptr || Decide(4) != 0);
+        mWinTake = win->mHasGet && win->mUnlockedRoleID >= 0 &&
+                   (FindButton(win, "BtnNormalGet") != nullptr || Decide(4) != 0);
     }
     if (mWinTake && win->mHasGet) {
         if (!PressButton("BtnNormalGet") && !RewardPending(mLastPressAt, now) && PressButton("BtnAdGet")) {
@@ -634,90 +443,12 @@ void Autoplay::PressButtons() {
     }
     // The reward's answer comes before the next level, or not in time at all.
     if (win->mHasGet && RewardPending(mAdAskedAt, now)) return;
-    mRun.RoleTaken = mRun.RoleOffered >= 0 && !win->mHasGet;
-    if (PressButton("BtnNext")) {
-        mNextPressed = true;
-        EndLevel("won");
-    }
-}
-
-void Autoplay::CheckScreen() {
-    mScreenChecked = true;
-    const glm::ivec2 screen = rk::UISystem::ScreenSize();
-    if (mRecord != nullptr) std::fprintf(mRecord, "screen %d %d\n", screen.x, screen.y);
-    if (mOptions.ReplayPath.empty() || mRecordedScreen.x <= 0 || mRecordedScreen.y <= 0) return;
-    // Positions are shares of the screen: they scale exactly between sizes a power of two apart, and
-    // only nearly between others, which a long enough level may magnify into another outcome.
-    auto powerOfTwoApart = [](int pA, int pB) {
-        const int large = std::max(pA, pB), small = std::min(pA, pB);
-        if (small <= 0 || large % small != 0) return false;
-        const int ratio = large / small;
-        return (ratio & (ratio - 1)) == 0;
-    };
-    if (!powerOfTwoApart(screen.x, mRecordedScreen.x) || !powerOfTwoApart(screen.y, mRecordedScreen.y))
-        std::printf("autoplay: the recording was made on a %dx%d screen, this one is %dx%d: it may play "
-                    "differently\n",
-                    mRecordedScreen.x, mRecordedScreen.y, screen.x, screen.y);
+    if (PressButton("BtnNext")) mNextPressed = true;
 }
 
 void Autoplay::BeforeFrame() {
-    if (mFinished) return;
-    if (!mScreenChecked) CheckScreen();
-    GameManager* game = GameManager::Instance();
-    MapManager* map = game != nullptr ? game->CurMap.Get() : nullptr;
-    if (map != nullptr && map != mMap.Get()) {
-        mMap = map;
-        mStickHeld = false; // the old scene's UI took the pointer with it
-        StartLevel();
-    }
-    if (map == nullptr || !mRun.Active) {
-        if (!mReplay.empty()) ReplayFrame();
-        return;
-    }
-    if (PlayerController* player = game->CurPlayer.Get()) {
-        const bool kicking = player->IsKicking();
-        if (kicking && !mWasKicking) {
-            ++mRun.Kicks;
-            mLastKickAt = GameSeconds();
-        }
-        mWasKicking = kicking;
-        const bool inBT = player->IsInBT();
-        if (inBT && !mWasInBT) ++mRun.BulletTimes;
-        mWasInBT = inBT;
-        const bool alive = player->IsAlive();
-        if (!alive && mWasAlive) ++mRun.Deaths;
-        mWasAlive = alive;
-    }
-    const int killed = CountKilled(map);
-    const int entered = CountEntered(map);
-    if (killed != mLastKilled || entered > mMostEnteredRooms) {
-        mLastKilled = killed;
-        mMostEnteredRooms = std::max(mMostEnteredRooms, entered);
-        Progress();
-    }
-    if (!mOptions.ReplayPath.empty()) {
-        // Level ends as the recording saw them: the win's next button or the give-up.
-        if (OpenPanel<PanelWin>() != nullptr && !mWinDecided) {
-            mWinDecided = true;
-            const PanelWin* win = OpenPanel<PanelWin>();
-            mRun.RoleOffered = win->mHasGet ? win->mUnlockedRoleID : -1;
-        }
-        const size_t before = mReplayNext;
-        ReplayFrame();
-        // The recording's presses on the next-level and give-up buttons end its levels.
-        const glm::vec2 screen(rk::UISystem::ScreenSize());
-        for (size_t i = before; i < mReplayNext; ++i) {
-            if (mReplay[i].Pointer != 0 || mReplay[i].Kind != 'U') continue;
-            const glm::vec2 at = mReplay[i].At * screen;
-            if (const PanelWin* win = OpenPanel<PanelWin>()) {
-                mRun.RoleTaken = mRun.RoleOffered >= 0 && !win->mHasGet;
-                if (Hits(FindButton(win, "BtnNext"), at)) EndLevel("won");
-            } else if (Hits(FindButton(OpenPanel<PanelLose>(), "BtnNo"), at)) {
-                EndLevel("lost");
-            }
-        }
-        return;
-    }
+    if (mReport.BeforeFrame()) ResetForLevel();
+    if (mReport.Finished() || !mReport.LevelActive()) return;
     // The menus before the level: the player stands still on the main screen meanwhile.
     if (WorkMenu()) return;
     // The stick first: its release must come before a press (one finger at a time without multi-touch).
@@ -726,57 +457,17 @@ void Autoplay::BeforeFrame() {
 }
 
 bool Autoplay::WantsRealTime() const {
-    return !mRun.Active || OpenPanel<PanelWin>() != nullptr || OpenPanel<PanelLose>() != nullptr;
+    return !mReport.LevelActive() || OpenPanel<PanelWin>() != nullptr || OpenPanel<PanelLose>() != nullptr;
 }
 
 void Autoplay::AfterFrame() {
-    if (mFinished || !mRun.Active) return;
-    // A replay that ran past its last recorded event has diverged.
-    if (!mOptions.ReplayPath.empty() && mReplayNext >= mReplay.size() &&
-        (mReplay.empty() || rk::Time::frameCount() > mReplay.back().Frame + 600)) {
-        EndLevel("unfinished");
-        mFinished = true;
-        return;
-    }
-    if (GameSeconds() - mLastProgress > SOFTLOCK_SECONDS) {
-        PrintSoftlockState(mMap.Get());
-        mSoftlocked = true;
-        EndLevel("softlock");
-        mFinished = true;
-    }
+    mReport.AfterFrame();
+}
+
+bool Autoplay::Finished() const {
+    return mReport.Finished();
 }
 
 int Autoplay::Finish(double pWallSeconds, int pErrors) {
-    if (mRun.Active) EndLevel("unfinished");
-    const double game = GameSeconds();
-    const double speed = pWallSeconds > 0.0 ? game / pWallSeconds : 0.0;
-    std::printf(
-        "autoplay: summary levels=%zu won=%d kicks=%d killed=%d deaths=%d errors=%d softlock=%s seed=%u "
-        "policy=%s\n",
-        mLines.size(), mWon, mTotalKicks, mTotalKilled, mTotalDeaths, pErrors, mSoftlocked ? "yes" : "no",
-        mOptions.Seed, PolicyName(mOptions.Policy));
-    std::printf("autoplay: %.1f s game time in %.3f s wall, %.0fx real time, peak memory %.1f MB\n", game,
-                pWallSeconds, speed, PeakMemoryMb());
-    int code = 0;
-    if (!mOptions.ReplayPath.empty()) {
-        size_t differ = 0;
-        while (differ < mLines.size() && differ < mRecordedLines.size() &&
-               mLines[differ] == mRecordedLines[differ])
-            ++differ;
-        if (differ < std::max(mLines.size(), mRecordedLines.size())) {
-            std::printf("autoplay: the replay diverged from the recording at its level line %zu%s\n",
-                        differ + 1, mReplayMismatch ? " (recorded by another build)" : "");
-            code = 3;
-        } else {
-            std::printf("autoplay: the replay matches the recording\n");
-        }
-    }
-    if (mRecord != nullptr) {
-        std::fprintf(mRecord, "end %lld\n", static_cast<long long>(rk::Time::frameCount()));
-        std::fclose(mRecord);
-        mRecord = nullptr;
-    }
-    if (mSoftlocked) code = 4;
-    if (pErrors > 0) code = 1;
-    return code;
+    return mReport.Finish(pWallSeconds, pErrors, mOptions.Seed, AutoplayPolicyName(mOptions.Policy));
 }

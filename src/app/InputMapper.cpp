@@ -98,7 +98,7 @@ void InputMapper::HandleKey(const SDL_KeyboardEvent& pKey, bool pDown) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
         if (field != nullptr) {
-            rk::UIInput::PressKey(rk::UiKey::Escape);
+            mFeed.PressKey(rk::UiKey::Escape);
         } else if (DelBack) {
             DelBack();
         }
@@ -106,13 +106,13 @@ void InputMapper::HandleKey(const SDL_KeyboardEvent& pKey, bool pDown) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
         if (field != nullptr) {
-            rk::UIInput::PressKey(rk::UiKey::Return);
+            mFeed.PressKey(rk::UiKey::Return);
         } else if (DelSubmit) {
             DelSubmit();
         }
         break;
     case SDLK_BACKSPACE:
-        if (field != nullptr) rk::UIInput::PressKey(rk::UiKey::Backspace);
+        if (field != nullptr) mFeed.PressKey(rk::UiKey::Backspace);
         break;
     default:
         break;
@@ -145,7 +145,7 @@ void InputMapper::Handle(const SDL_Event& pEvent, glm::ivec2 pWindowPoints, glm:
         HandleKey(pEvent.key, pEvent.type == SDL_KEYDOWN);
         break;
     case SDL_TEXTINPUT:
-        rk::UIInput::TypeText(pEvent.text.text);
+        mFeed.TypeText(pEvent.text.text);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -154,17 +154,17 @@ void InputMapper::Handle(const SDL_Event& pEvent, glm::ivec2 pWindowPoints, glm:
                                       static_cast<float>(pEvent.button.y), pWindowPoints, pPixels);
         if (pEvent.type == SDL_MOUSEBUTTONDOWN) {
             mMouseDown = true;
-            rk::UIInput::PointerDown(0, at);
+            mFeed.PointerDown(0, at);
         } else if (mMouseDown) {
             mMouseDown = false;
-            rk::UIInput::PointerUp(0, at);
+            mFeed.PointerUp(0, at);
         }
         break;
     }
     case SDL_MOUSEMOTION:
         if (pEvent.motion.which == SDL_TOUCH_MOUSEID || !mMouseDown) break;
-        rk::UIInput::PointerMove(0, ToScreen(static_cast<float>(pEvent.motion.x),
-                                             static_cast<float>(pEvent.motion.y), pWindowPoints, pPixels));
+        mFeed.PointerMove(0, ToScreen(static_cast<float>(pEvent.motion.x),
+                                      static_cast<float>(pEvent.motion.y), pWindowPoints, pPixels));
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -175,11 +175,11 @@ void InputMapper::Handle(const SDL_Event& pEvent, glm::ivec2 pWindowPoints, glm:
         const int pointer = FingerPointer(pEvent.tfinger.fingerId, pEvent.type == SDL_FINGERDOWN);
         if (pointer < 0) break;
         if (pEvent.type == SDL_FINGERDOWN) {
-            rk::UIInput::PointerDown(pointer, at);
+            mFeed.PointerDown(pointer, at);
         } else if (pEvent.type == SDL_FINGERMOTION) {
-            rk::UIInput::PointerMove(pointer, at);
+            mFeed.PointerMove(pointer, at);
         } else {
-            rk::UIInput::PointerUp(pointer, at);
+            mFeed.PointerUp(pointer, at);
             mFingerUsed[static_cast<size_t>(pointer - 1)] = false;
         }
         break;
@@ -232,7 +232,7 @@ glm::vec2 InputMapper::Axis() const {
     return glm::clamp(mStick, glm::vec2(-1.f), glm::vec2(1.f));
 }
 
-void InputMapper::Update() const {
+void InputMapper::Update() {
     const glm::vec2 axis = Axis();
-    rk::UIInput::SetKeyAxis(axis.x, axis.y);
+    mFeed.KeyAxis(axis);
 }

@@ -4,6 +4,8 @@
 // joystick and every button take them), WASD / arrow keys and a game controller's left stick become the
 // joystick's keyboard axes, and the window keys (F11, Esc, Return) and controller buttons go to hooks.
 
+#include "app/InputFeed.h"
+
 #include <SDL_events.h>
 #include <glm/vec2.hpp>
 
@@ -44,15 +46,18 @@ public:
     /// Handles one event; pWindowPoints is the window's size in points, pPixels its drawable's in pixels.
     void Handle(const SDL_Event& pEvent, glm::ivec2 pWindowPoints, glm::ivec2 pPixels);
     /// Sends this frame's stick axes to the UI: the keys when any is held, else the controller's stick.
-    void Update() const;
+    void Update();
     /// The axes Update sends, each -1..1 (x right, y up).
     glm::vec2 Axis() const;
+    /// Where the translated input goes (and is recorded).
+    InputFeed& feed() { return mFeed; }
 
 private:
     enum Direction { LEFT, RIGHT, DOWN, UP, DIRECTION_COUNT };
     void HandleKey(const SDL_KeyboardEvent& pKey, bool pDown);
     int FingerPointer(SDL_FingerID pFinger, bool pCreate);
 
+    InputFeed mFeed;
     std::array<bool, DIRECTION_COUNT> mKeys{};
     glm::vec2 mStick{0.f};
     std::array<SDL_FingerID, MAX_FINGERS> mFingers{};

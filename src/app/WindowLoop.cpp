@@ -1,6 +1,5 @@
 #include "app/WindowLoop.h"
 
-#include "app/PanelKeys.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -69,14 +68,18 @@ std::unique_ptr<WindowLoop> WindowLoop::Open(const WindowLoopOptions& pOptions) 
     if (loop->mRenderer == nullptr) return nullptr;
     loop->mRenderer->SetClearColor({0.08f, 0.09f, 0.12f, 1.f});
     WindowLoop* self = loop.get();
-    loop->mInput.DelQuit = [self] { self->mQuit = true; };
+    loop->mInput.DelQuit = [self] {
+        self->mQuit = true;
+        self->mInput.feed().Quit();
+    };
     loop->mInput.DelFocus = [self](bool pFocused) { self->SetFocus(pFocused); };
     loop->mInput.DelToggleFullscreen = [self] {
         self->mWindow->SetFullscreen(!self->mWindow->IsFullscreen());
     };
-    loop->mInput.DelBack = [] { PressBackButton(); };
-    loop->mInput.DelSubmit = [] { PressDefaultButton(); };
-    loop->mInput.DelReload = [self] { self->Reload(); };
+    loop->mInput.DelBack = [self] { self->mInput.feed().Back(); };
+    loop->mInput.DelSubmit = [self] { self->mInput.feed().Submit(); };
+    loop->mInput.feed().DelReload = [self] { self->Reload(); };
+    loop->mInput.DelReload = [self] { self->mInput.feed().Reload(); };
 #ifdef RK_HAS_IMGUI
     if (loop->mOverlay.Init(loop->mWindow->handle(), loop->mWindow->context()))
         loop->mInput.DelToggleOverlay = [self] { self->mOverlay.Toggle(); };
@@ -91,9 +94,14 @@ WindowLoop::~WindowLoop() {
     mWindow.reset();
 }
 
+uint32_t WindowLoop::WindowId() const {
+    return SDL_GetWindowID(mWindow->handle());
+}
+
 void WindowLoop::SetFocus(bool pFocused) {
     if (pFocused == mFocused) return;
     mFocused = pFocused;
+    mInput.feed().Focus(pFocused);
     // The phone's background rule: no game time passes and nothing is heard while the player is away.
     SDL_PauseAudio(pFocused ? 0 : 1);
     rk::Log::Infof("window: {}", pFocused ? "focus back, playing" : "focus lost, paused and muted");
@@ -107,6 +115,11 @@ void WindowLoop::PumpEvents() {
 #ifdef RK_HAS_IMGUI
         if (mOverlay.Handle(event)) continue;
 #endif
+        // A replay feeds the game itself: the window's own input only closes it.
+        if (mInputOwned) {
+            if (event.type == SDL_QUIT) mQuit = true;
+            continue;
+        }
         mInput.Handle(event, points, pixels);
     }
 }
@@ -213,6 +226,8 @@ int WindowLoop::SaveScreenshot() {
 int WindowLoop::Run(rk::Engine& pEngine, const WindowDriver* pDriver) {
     if (!mOptions.Screenshot.empty() && pDriver == nullptr) return RunScreenshot(pEngine);
     mEngine = &pEngine;
+    mInputOwned = pDriver != nullptr && pDriver->OwnsInput;
+    const bool fixedFrames = pDriver != nullptr && pDriver->FixedFrames;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto last = start;
@@ -234,19 +249,20 @@ int WindowLoop::Run(rk::Engine& pEngine, const WindowDriver* pDriver) {
             continue;
         }
         if (seconds > MAX_FRAME_SECONDS) seconds = MAX_FRAME_SECONDS;
-        rk::Device::SetScreenSize(mWindow->DrawableSize());
+        if (!mInputOwned) mInput.feed().Screen(mWindow->DrawableSize());
         if (pDriver != nullptr) {
             // The driver's touches reach the game through the window's event queue, as a player's do.
             if (pDriver->DelBeforeFrame) pDriver->DelBeforeFrame();
             PumpEvents();
         }
-        mInput.Update();
-        // A driver's frames are the engine's fixed ones: game time never depends on how fast this machine
-        // draws, so its level lines are the same as headless and a recording replays frame for frame.
-        if (pDriver != nullptr || frames == 0)
-            pEngine.StepFrame();
-        else
-            pEngine.StepFrame(seconds);
+        if (!mInputOwned) mInput.Update();
+        // A driver's fixed frames are the engine's: game time never depends on how fast this machine
+        // draws, so its level lines are the same as headless. Every frame's length is recorded as stepped,
+        // so a person's frames replay exactly too.
+        double step = fixedFrames || frames == 0 ? pEngine.Options().FixedFrameSeconds : seconds;
+        if (pDriver != nullptr && pDriver->DelFrameSeconds) step = pDriver->DelFrameSeconds();
+        mInput.feed().FrameLength(step);
+        pEngine.StepFrame(step);
         ++frames;
         if (pDriver != nullptr && pDriver->DelAfterFrame) pDriver->DelAfterFrame();
         DrawFrame();
@@ -264,9 +280,8 @@ int WindowLoop::Run(rk::Engine& pEngine, const WindowDriver* pDriver) {
         // up.
         const int rate =
             rk::Device::TargetFrameRate() > 0 ? rk::Device::TargetFrameRate() : DEFAULT_FRAME_RATE;
-        const double length =
-            pDriver != nullptr ? pEngine.Options().FixedFrameSeconds / mOptions.Speed : 1.0 / rate;
-        due = (pDriver != nullptr ? std::max(due, now - std::chrono::seconds(1)) : now) +
+        const double length = fixedFrames ? pEngine.Options().FixedFrameSeconds / mOptions.Speed : 1.0 / rate;
+        due = (fixedFrames ? std::max(due, now - std::chrono::seconds(1)) : now) +
               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(length));
         if (Clock::now() < due) std::this_thread::sleep_until(due);
     }

@@ -22,10 +22,19 @@ class GlRenderer;
 class GlWindow;
 } // namespace rk
 
-/// A player other than the person at the window (the autoplay bot), called around every frame.
+/// What plays besides (or instead of) the person at the window: the autoplay bot, a replay, or the level
+/// report watching a person's play; called around every frame.
 struct WindowDriver {
-    /// Before the frame's events are handled: the driver gives its input (through PushPointer).
+    /// Every frame is one fixed engine frame (the bot's, a bot's replay); false: frames as long as the
+    /// window loop takes them, or as DelFrameSeconds says.
+    bool FixedFrames = true;
+    /// The driver feeds all the game's input itself (a replay): the window's own events only close it.
+    bool OwnsInput = false;
+    /// Before the frame's events are handled: the driver gives its input (through PushPointer, or the
+    /// input feed when it owns the input).
     std::function<void()> DelBeforeFrame;
+    /// The length of the frame about to be stepped (a replay's recorded one); unset: the loop's own.
+    std::function<double()> DelFrameSeconds;
     /// After the engine's frame.
     std::function<void()> DelAfterFrame;
     /// True once the driver's run is over: the window closes.
@@ -72,6 +81,8 @@ public:
     void DrawFrame();
     /// The input glue (tests feed it events).
     InputMapper& input() { return mInput; }
+    /// The window system's id of the window (events pushed for it carry it).
+    uint32_t WindowId() const;
     rk::GlRenderer& renderer() { return *mRenderer; }
 
 private:
@@ -95,4 +106,5 @@ private:
     rk::Engine* mEngine = nullptr;
     bool mQuit = false;
     bool mFocused = true;
+    bool mInputOwned = false;
 };

@@ -1,6 +1,11 @@
 #include "app/AppOptions.h"
 #include "app/Autoplay.h"
+#include "app/InputFeed.h"
+#include "app/LevelReport.h"
+#include "app/Recording.h"
 #include "app/Registration.h"
+#include "app/Replay.h"
+#include "app/SdkTape.h"
 #include "foundation/PrefKeys.h"
 #include "levelplay/GameLogic.h"
 #include "platform/app/Application.h"
@@ -21,6 +26,7 @@
 #include "sdkbridge/android/ZRBNativeInterfaceAndroid.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,6 +38,7 @@
 #include <thread>
 
 #ifdef RK_HAS_GL
+#include "app/InputScript.h"
 #include "app/WindowLoop.h"
 #endif
 
@@ -43,6 +50,40 @@ constexpr double AUTOPLAY_LEVEL_CAP_SECONDS = 300.0;
 // The SDK simulator's fault modes (java/com/roomkick/sdkdouble).
 constexpr const char* SDK_FAULTS[] = {"no-entry",    "init-throws",    "init-silent", "inter-fail",
                                       "reward-fail", "reward-refused", "twice",       "late"};
+
+// The stored settings a run starts from, for its recording: a replay starts from the very same.
+std::vector<RecordedPref> StoredPrefs() {
+    std::vector<RecordedPref> prefs;
+    for (const PrefKeys::Entry& entry : PrefKeys::ALL) {
+        if (!rk::PlayerPrefs::HasKey(entry.Key)) continue;
+        RecordedPref pref;
+        pref.Key = entry.Key;
+        if (entry.Kind == PrefKind::Float) {
+            pref.Type = 'f';
+            pref.Value = fmt::format("{}", rk::PlayerPrefs::GetFloat(entry.Key));
+        } else if (entry.Kind == PrefKind::List) {
+            pref.Type = 's';
+            pref.Value = rk::PlayerPrefs::GetString(entry.Key);
+        } else {
+            pref.Value = std::to_string(rk::PlayerPrefs::GetInt(entry.Key));
+        }
+        prefs.push_back(std::move(pref));
+    }
+    return prefs;
+}
+
+// A replay's settings live in memory, as the recording found them: the player's own stay untouched.
+void UseRecordedPrefs(const Recording& pRecording) {
+    rk::PlayerPrefs::Open(":memory:");
+    for (const RecordedPref& pref : pRecording.Prefs) {
+        if (pref.Type == 'f')
+            rk::PlayerPrefs::SetFloat(pref.Key, std::strtof(pref.Value.c_str(), nullptr));
+        else if (pref.Type == 's')
+            rk::PlayerPrefs::SetString(pref.Key, pref.Value);
+        else
+            rk::PlayerPrefs::SetInt(pref.Key, static_cast<int>(std::strtol(pref.Value.c_str(), nullptr, 10)));
+    }
+}
 
 // Frames the bot gets for its whole run: its levels at the level cap each.
 int64_t AutoplayFrameCap(const Autoplay& pBot) {
@@ -65,13 +106,27 @@ int CountObjects(const rk::Scene* pScene) {
 // Chooses the native layer: the JNI one against a Java SDK when a class path is given, else the
 // default one. Without an SDK no advertisement can ever be shown, so advertising is switched off
 // before the bridge starts and every ad-gated flow goes on at once.
-bool SetUpSdk(const AppOptions& pOptions) {
+// A replay of a run that had an SDK plays the SDK's part from the recording (SdkTape) and starts no VM;
+// a recorded run with an SDK talks to it through the tape, which writes its traffic down.
+bool SetUpSdk(const AppOptions& pOptions, RecordingWriter* pWriter, const Recording* pReplayed,
+              SdkTape*& pTape) {
+    pTape = nullptr;
 #ifdef __ANDROID__
+    (void)pWriter;
+    (void)pReplayed;
     // On a phone the SDK is always there, in the VM that loaded this library.
     Zorbel::ZRBNativeInterface::SetInstance(
         std::make_unique<Zorbel::ZRBNativeInterfaceAndroid>(pOptions.SdkPackage));
 #else
-    if (!pOptions.SdkClassPath.empty()) {
+    if (pReplayed != nullptr) {
+        if (pReplayed->Sdk) {
+            auto tape = std::make_unique<SdkTape>(*pReplayed);
+            pTape = tape.get();
+            Zorbel::ZRBNativeInterface::SetInstance(std::move(tape));
+        }
+        if (!pOptions.SdkClassPath.empty())
+            rk::Log::Info("roomkick: the replay gives the SDK's recorded answers; no Java VM is started");
+    } else if (!pOptions.SdkClassPath.empty()) {
         // The simulator reads its fault mode from the environment of the VM it runs in.
         if (!pOptions.SdkFault.empty()) setenv("RK_SDKDOUBLE_FAULT", pOptions.SdkFault.c_str(), 1);
         rk::JavaVmOptions vm;
@@ -80,8 +135,14 @@ bool SetUpSdk(const AppOptions& pOptions) {
             rk::Log::Errorf("--sdk-classpath: no Java VM could be started for '{}'", pOptions.SdkClassPath);
             return false;
         }
-        Zorbel::ZRBNativeInterface::SetInstance(
-            std::make_unique<Zorbel::ZRBNativeInterfaceAndroid>(pOptions.SdkPackage));
+        auto live = std::make_unique<Zorbel::ZRBNativeInterfaceAndroid>(pOptions.SdkPackage);
+        if (pWriter != nullptr) {
+            auto tape = std::make_unique<SdkTape>(std::move(live), *pWriter);
+            pTape = tape.get();
+            Zorbel::ZRBNativeInterface::SetInstance(std::move(tape));
+        } else {
+            Zorbel::ZRBNativeInterface::SetInstance(std::move(live));
+        }
         rk::Log::Infof("roomkick: the SDK bridge speaks JNI to the Java SDK on {}", pOptions.SdkClassPath);
     }
 #endif
@@ -96,9 +157,20 @@ bool SetUpSdk(const AppOptions& pOptions) {
 #ifdef RK_HAS_GL
 // A window on the desktop's display; without one, an offscreen window only when a screenshot is wanted or
 // SDL's offscreen driver is asked for by name (a test playing in a window nobody sees).
-std::unique_ptr<WindowLoop> OpenWindow(const AppOptions& pOptions, int64_t pBotFrames) {
+std::unique_ptr<WindowLoop> OpenWindow(const AppOptions& pOptions, int64_t pBotFrames,
+                                       const Recording* pReplayed) {
     WindowLoopOptions window;
-    if (!pOptions.Window.empty()) ParseWindowSize(pOptions.Window, window.Size.x, window.Size.y);
+    if (!pOptions.Window.empty()) {
+        ParseWindowSize(pOptions.Window, window.Size.x, window.Size.y);
+    } else if (pReplayed != nullptr) {
+        // A replay shows the screen it was recorded on.
+        for (const RecordedInput& input : pReplayed->Input)
+            if (input.What == RecordedInput::Kind::Screen) {
+                if (input.A >= 64 && input.B >= 64 && input.A <= 16384 && input.B <= 16384)
+                    window.Size = {input.A, input.B};
+                break;
+            }
+    }
     window.Fullscreen = pOptions.Fullscreen;
     window.Screenshot = pOptions.Screenshot;
     window.ScreenshotAt = pOptions.ScreenshotAt;
@@ -176,10 +248,18 @@ int main(int argc, char** argv) {
             return ParseAutoplayMenu(pText, steps, error) ? std::string()
                                                           : "unknown menu step '" + error + "'";
         });
-    app.add_option("--record", options.Record, "Write the bot's seed and per-frame input to this file");
+    auto* record = app.add_option("--record", options.Record,
+                                  "Write the run (the bot's, or yours in the window) to this file: its seed, "
+                                  "every frame's length and input, the SDK's answers and the level lines");
     app.add_option("--replay", options.Replay, "Play a recording back and check its level lines")
         ->check(CLI::ExistingFile)
-        ->excludes("--autoplay");
+        ->excludes("--autoplay")
+        ->excludes(record);
+    std::string inputScript;
+    app.add_option("--input-script", inputScript,
+                   "Give the window these window-system events at these frames, as a person would (tests)")
+        ->check(CLI::ExistingFile)
+        ->group("");
     app.add_option("--speed", options.Speed,
                    "Game time per real time of the bot's play in a window (default 1: as a player plays)")
         ->check(CLI::Range(0.1, 1000.0));
@@ -201,31 +281,45 @@ int main(int argc, char** argv) {
     }
     rk::Log::SetConsoleLevel(level);
 
-    std::optional<Autoplay> bot;
-    if (options.Autoplay > 0 || !options.Replay.empty()) {
-        AutoplayOptions botOptions;
+    std::optional<Replay> replay;
+    if (!options.Replay.empty()) {
+        replay.emplace();
+        if (const int status = replay->Load(options.Replay, BuildFingerprint(options.ContentDir));
+            status != 0)
+            return status;
+        options.Seed = replay->recording().Seed;
+    }
+    const Recording* replayed = replay ? &replay->recording() : nullptr;
+    const bool recording = !options.Record.empty();
+    AutoplayOptions botOptions;
+    if (options.Autoplay > 0) {
         botOptions.Levels = options.Autoplay;
         botOptions.Seed = options.Seed;
         botOptions.StartLevel = options.Level;
         ParseAutoplayPolicy(options.Policy, botOptions.Policy);
         std::string menuError;
         ParseAutoplayMenu(options.Menu, botOptions.Menu, menuError);
-        botOptions.RecordPath = options.Record;
-        botOptions.ReplayPath = options.Replay;
-        if (!options.Record.empty() || !options.Replay.empty())
-            botOptions.BuildId = BuildFingerprint(options.ContentDir);
-        bot.emplace(botOptions);
-        if (!bot->Begin()) return 2;
-        options.Seed = bot->Options().Seed;
-        options.Level = bot->Options().StartLevel;
-    } else if (!options.Record.empty()) {
-        std::fprintf(stderr, "--record: only the autoplay bot's runs are recorded (add --autoplay N)\n");
-        return 2;
     }
+    // Every run with levels to tell (the bot's, a recorded one, a replay) tells them through one report.
+    RecordingWriter writer;
+    std::optional<LevelReport> report;
+    if (options.Autoplay > 0 || replay || recording) {
+        LevelReportOptions reportOptions;
+        reportOptions.Levels = options.Autoplay;
+        reportOptions.DetectSoftlock =
+            options.Autoplay > 0 || (replayed != nullptr && replayed->Driver == "bot");
+        reportOptions.Recorder = &writer;
+        report.emplace(reportOptions);
+    }
+    // The input of a headless run (the bot's touches, a replay's input) enters here; a window has its own.
+    InputFeed headlessFeed;
+    headlessFeed.SetRecorder(&writer);
+    std::optional<Autoplay> bot;
+    if (options.Autoplay > 0) bot.emplace(botOptions, *report, headlessFeed);
 
 #ifdef RK_HAS_GL
     std::unique_ptr<WindowLoop> window;
-    if (!options.Headless) window = OpenWindow(options, bot ? AutoplayFrameCap(*bot) : 0);
+    if (!options.Headless) window = OpenWindow(options, bot ? AutoplayFrameCap(*bot) : 0, replayed);
     options.Headless = window == nullptr;
     // Players hear the game; headless runs, windows nobody sees, tests and screenshots stay silent.
     if (window != nullptr && options.Screenshot.empty() && HasDisplay()) rk::AudioSystem::SetUseDevice(true);
@@ -258,7 +352,10 @@ int main(int argc, char** argv) {
             if (!failedScene) failedScene = pName;
             return false;
         });
-    rk::PlayerPrefs::Open((std::filesystem::path(options.DataDir) / "prefs.db").string());
+    if (replayed != nullptr)
+        UseRecordedPrefs(*replayed);
+    else
+        rk::PlayerPrefs::Open((std::filesystem::path(options.DataDir) / "prefs.db").string());
     // What a restart picks up, read before the game writes anything (end-to-end runs match this line).
     if (!rk::PlayerPrefs::HasKey(PrefKeys::FIRST_IN))
         rk::Log::Infof("roomkick: no stored progress in {}: a first run", options.DataDir);
@@ -272,11 +369,13 @@ int main(int argc, char** argv) {
             rk::PlayerPrefs::GetInt(PrefKeys::TOGGLE_VIBRATE) == 1 ? "on" : "off");
     const bool hadLevel = rk::PlayerPrefs::HasKey(PrefKeys::CURRENT_LEVEL);
     const int storedLevel = rk::PlayerPrefs::GetInt(PrefKeys::CURRENT_LEVEL, PrefKeys::CURRENT_LEVEL_DEFAULT);
-    if (options.Level > 0) rk::PlayerPrefs::SetInt(PrefKeys::CURRENT_LEVEL, options.Level);
+    if (options.Level > 0 && replayed == nullptr)
+        rk::PlayerPrefs::SetInt(PrefKeys::CURRENT_LEVEL, options.Level);
     // A run started at another level keeps the player's own progress unless it won a level there.
     auto restoreLevel = [&] {
-        if (options.Level <= 0 || rk::PlayerPrefs::GetInt(PrefKeys::CURRENT_LEVEL,
-                                                          PrefKeys::CURRENT_LEVEL_DEFAULT) != options.Level)
+        if (replayed != nullptr || options.Level <= 0 ||
+            rk::PlayerPrefs::GetInt(PrefKeys::CURRENT_LEVEL, PrefKeys::CURRENT_LEVEL_DEFAULT) !=
+                options.Level)
             return;
         if (hadLevel)
             rk::PlayerPrefs::SetInt(PrefKeys::CURRENT_LEVEL, storedLevel);
@@ -285,10 +384,32 @@ int main(int argc, char** argv) {
     };
 
     // A replay steps the frames its recording was made with.
-    rk::Engine engine(rk::EngineOptions{.FixedFrameSeconds = bot ? bot->Options().FrameSeconds : 1.0 / 60.0,
-                                        .Seed = options.Seed,
-                                        .Headless = options.Headless});
-    if (!SetUpSdk(options)) return 1;
+    const double frameSeconds = replayed != nullptr ? replayed->FrameSeconds
+                                : bot               ? bot->Options().FrameSeconds
+                                                    : 1.0 / 60.0;
+    if (recording) {
+        Recording header;
+        header.Build = BuildFingerprint(options.ContentDir);
+        header.Seed = options.Seed;
+        header.StartLevel = rk::PlayerPrefs::GetInt(PrefKeys::CURRENT_LEVEL, PrefKeys::CURRENT_LEVEL_DEFAULT);
+        header.Policy = bot ? AutoplayPolicyName(bot->Options().Policy) : "player";
+        header.Driver = bot ? "bot" : "player";
+        header.FrameSeconds = frameSeconds;
+        header.Sdk = !options.SdkClassPath.empty();
+        header.Prefs = StoredPrefs();
+        if (!writer.Open(options.Record, header)) return 2;
+    }
+    rk::Engine engine(rk::EngineOptions{
+        .FixedFrameSeconds = frameSeconds, .Seed = options.Seed, .Headless = options.Headless});
+    SdkTape* tape = nullptr;
+    if (!SetUpSdk(options, recording ? &writer : nullptr, replayed, tape)) return 1;
+    // F5 in a window reads the content again; a replay of it does the same.
+    headlessFeed.DelReload = [&engine] {
+        if (engine.ActiveScene() == nullptr) return;
+        const std::string scene = engine.ActiveScene()->name();
+        rk::Resources::ClearCache();
+        engine.LoadSceneImmediate(scene);
+    };
 
     const auto& scenes = rk::SceneManager::BuildScenes();
     if (scenes.empty()) {
@@ -297,12 +418,23 @@ int main(int argc, char** argv) {
     }
     if (!engine.LoadSceneImmediate(scenes.front())) return 1;
 
-    // The bot's run ends alike in a window and headless: its last line, the summary, the exit status.
-    auto finishBot = [&](std::chrono::steady_clock::time_point pStart) {
+    // A run with a report ends alike in a window and headless: its last line, the summary, the recording's
+    // end, a replay's verdict, the exit status.
+    auto finishRun = [&](std::chrono::steady_clock::time_point pStart) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - pStart).count();
         restoreLevel();
-        rk::PlayerPrefs::Save();
-        int code = bot->Finish(wall, static_cast<int>(rk::Log::ErrorCount()));
+        if (replayed == nullptr) rk::PlayerPrefs::Save();
+        const int errors = static_cast<int>(rk::Log::ErrorCount());
+        int code = bot ? bot->Finish(wall, errors)
+                       : report->Finish(wall, errors, options.Seed,
+                                        replayed != nullptr ? replayed->Policy : "player");
+        // A person's run ends well whatever it logged: only the bot's runs are judged by their log.
+        if (!bot && replayed == nullptr) code = 0;
+        writer.End();
+        if (replay) {
+            const int verdict = replay->Check(report->Lines(), tape);
+            if (verdict != 0) code = verdict;
+        }
         if (failedScene || GameLogic::BootFailed()) code = 1;
         return code;
     };
@@ -310,28 +442,81 @@ int main(int argc, char** argv) {
 #ifdef RK_HAS_GL
     if (window != nullptr) {
         const auto start = std::chrono::steady_clock::now();
-        if (!bot) {
+        if (!report) {
             const int code = window->Run(engine);
             restoreLevel();
             rk::PlayerPrefs::Save();
             return code;
         }
-        bot->DelPointer = [&window](char pKind, int pPointer, glm::vec2 pShare) {
-            window->PushPointer(pKind, pPointer, pShare);
-        };
+        InputFeed& feed = window->input().feed();
+        feed.SetRecorder(&writer);
+        feed.DelReload = headlessFeed.DelReload;
+        InputScript script;
+        if (!inputScript.empty()) {
+            std::string error;
+            if (!script.Load(inputScript, error)) {
+                std::fprintf(stderr, "--input-script: %s\n", error.c_str());
+                return 2;
+            }
+        }
+        int64_t loopFrames = 0;
         WindowDriver driver;
-        driver.DelBeforeFrame = [&bot] { bot->BeforeFrame(); };
-        driver.DelAfterFrame = [&bot] { bot->AfterFrame(); };
-        driver.DelFinished = [&bot, &failedScene] {
-            return bot->Finished() || failedScene.has_value() || GameLogic::BootFailed();
+        if (bot) {
+            bot->DelPointer = [&window](char pKind, int pPointer, glm::vec2 pShare) {
+                window->PushPointer(pKind, pPointer, pShare);
+            };
+            driver.DelBeforeFrame = [&bot] { bot->BeforeFrame(); };
+            driver.DelAfterFrame = [&bot, &writer] {
+                bot->AfterFrame();
+                writer.AfterFrame();
+            };
+        } else if (replay) {
+            // The recording gives every input and frame length; the window only shows them.
+            driver.OwnsInput = true;
+            driver.FixedFrames = replayed->Driver == "bot";
+            driver.DelBeforeFrame = [&] {
+                report->BeforeFrame();
+                replay->BeforeFrame(feed);
+                if (tape != nullptr) tape->BeforeFrame();
+            };
+            driver.DelFrameSeconds = [&replay] { return replay->FrameSeconds(); };
+            driver.DelAfterFrame = [&report] { report->AfterFrame(); };
+        } else {
+            // A person plays: frames as the window takes them, the report watching.
+            driver.FixedFrames = false;
+            driver.DelBeforeFrame = [&] {
+                script.Push(loopFrames++, window->WindowId());
+                report->BeforeFrame();
+            };
+            driver.DelAfterFrame = [&] {
+                report->AfterFrame();
+                writer.AfterFrame();
+            };
+        }
+        driver.DelFinished = [&] {
+            return (bot && bot->Finished()) || (replay && replay->Finished()) || failedScene.has_value() ||
+                   GameLogic::BootFailed();
         };
         const int windowCode = window->Run(engine, &driver);
-        bot->DelPointer = nullptr;
-        const int code = finishBot(start);
+        if (bot) bot->DelPointer = nullptr;
+        const int code = finishRun(start);
         // The run's own status first; then the window's (a screenshot that could not be written).
         return code != 0 ? code : windowCode;
     }
 #endif
+
+    if (replay) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!replay->Finished() && !failedScene && !rk::Application::IsQuitRequested()) {
+            report->BeforeFrame();
+            replay->BeforeFrame(headlessFeed);
+            if (tape != nullptr) tape->BeforeFrame();
+            engine.StepFrame(replay->FrameSeconds());
+            report->AfterFrame();
+            if (GameLogic::BootFailed()) break;
+        }
+        return finishRun(start);
+    }
 
     if (bot) {
         const int64_t limit = options.Frames.value_or(AutoplayFrameCap(*bot));
@@ -342,9 +527,11 @@ int main(int argc, char** argv) {
         auto deadline = start;
         for (int64_t i = 0;
              i < limit && !bot->Finished() && !failedScene && !rk::Application::IsQuitRequested(); ++i) {
+            headlessFeed.Screen(rk::Device::ScreenSize());
             bot->BeforeFrame();
             engine.StepFrame();
             bot->AfterFrame();
+            writer.AfterFrame();
             if (GameLogic::BootFailed()) break;
             // Frames where an SDK's answer may be due run at its pace, the rest as fast as they can.
             if (sdk && bot->WantsRealTime()) {
@@ -354,7 +541,13 @@ int main(int argc, char** argv) {
                 deadline = std::chrono::steady_clock::now();
             }
         }
-        return finishBot(start);
+        return finishRun(start);
+    }
+    if (recording) {
+        std::fprintf(stderr,
+                     "--record: a headless run without the bot has no input to record (add --autoplay N, "
+                     "or play in a window)\n");
+        return 2;
     }
 
     int64_t frames = 0;

@@ -7,9 +7,7 @@
 namespace Zorbel {
 
 void AndroidInterADZRBAdCallback::QueueInterDone() {
-    ZRBSDKCallback::PostToMainThread([] {
-        if (ZRBAction callback = ZRBSDKCallback::mInterAdCallback.Take()) callback();
-    });
+    ZRBSDKCallback::PostAnswer(ZRBAnswer::InterDone);
 }
 
 void AndroidInterADZRBAdCallback::onClosed() {

@@ -6,15 +6,11 @@
 namespace Zorbel {
 
 void AndroidProxyCallback::QueueInitDone() {
-    ZRBSDKCallback::PostToMainThread([] {
-        if (ZRBAction callback = ZRBSDKCallback::mInitCallback.Take()) callback();
-    });
+    ZRBSDKCallback::PostAnswer(ZRBAnswer::InitDone);
 }
 
 void AndroidProxyCallback::QueueFocus(bool pFocused) {
-    ZRBSDKCallback::PostToMainThread([pFocused] {
-        if (ZRBBoolAction listener = ZRBSDKCallback::mGameFocusCallback.Get()) listener(pFocused);
-    });
+    ZRBSDKCallback::PostAnswer(ZRBAnswer::Focus, pFocused);
 }
 
 void AndroidProxyCallback::onInitSuccess() {

@@ -11,9 +11,7 @@ void AndroidRewardADZRBAdCallback::onClosed() {
 
 void AndroidRewardADZRBAdCallback::onClicked() {
     ZRBDebugger::LogDebug("AndroidRewardADZRBAdCallback onClicked");
-    ZRBSDKCallback::PostToMainThread([] {
-        if (ZRBAction listener = ZRBSDKCallback::mRewardClickCallback.Get()) listener();
-    });
+    ZRBSDKCallback::PostAnswer(ZRBAnswer::RewardClick);
 }
 
 void AndroidRewardADZRBAdCallback::onSkip() {
@@ -34,17 +32,13 @@ void AndroidRewardADZRBAdCallback::onShow() {
 
 void AndroidRewardADZRBAdCallback::onShowFail(int pCode, const std::string& pMsg) {
     ZRBDebugger::LogDebugf("AndroidRewardADZRBAdCallback onShowFail, code : {} , msg : {}", pCode, pMsg);
-    ZRBSDKCallback::PostToMainThread([] {
-        if (ZRBAction callback = ZRBSDKCallback::mRewardShowFailedCallback.Take()) callback();
-    });
+    ZRBSDKCallback::PostAnswer(ZRBAnswer::RewardShowFailed);
 }
 
 void AndroidRewardADZRBAdCallback::onReward(const std::string& pMsg, int pCode, bool pIsReward) {
     ZRBDebugger::LogDebugf("onReward, msg : {} , code : {} , isReward : {}", pMsg, pCode,
                            ZRBDebugger::BoolText(pIsReward));
-    ZRBSDKCallback::PostToMainThread([pIsReward] {
-        if (ZRBBoolAction callback = ZRBSDKCallback::mRewardCallback.Take()) callback(pIsReward);
-    });
+    ZRBSDKCallback::PostAnswer(ZRBAnswer::Reward, pIsReward);
 }
 
 } // namespace Zorbel

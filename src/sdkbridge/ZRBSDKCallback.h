@@ -23,6 +23,11 @@ using ZRBFunctionSwitchAction = std::function<void(FunctionType, bool)>;
 /// The common listener: (code, message).
 using ZRBCommonAction = std::function<void(CommonCallbackCode, const std::string&)>;
 
+/// One answer of the SDK as the game receives it on the main thread: the callback it runs. Every answer an
+/// SDK thread sends goes through ZRBSDKCallback::Deliver, so a recording can note it at its frame and a
+/// replay can give it again at the same frame.
+enum class ZRBAnswer { InitDone, Focus, RewardClick, InterDone, Reward, RewardShowFailed };
+
 /// The registry that keeps the game's callbacks between a request to the SDK and its answer; one slot
 /// per kind of callback, all empty at start. The native callbacks read the slots, partly on the SDK's
 /// threads; see each handler for whether a slot is used once or kept.
@@ -81,6 +86,13 @@ public:
     static void ClearAll();
     /// Runs pAction on the main thread at the start of the next frame, after everything posted before it.
     static void PostToMainThread(std::function<void()> pAction);
+    /// Runs the answer's callback from its slot (pFlag: the focus or the reward earned); main thread only.
+    /// The observer, when set, hears of it first.
+    static void Deliver(ZRBAnswer pAnswer, bool pFlag = false);
+    /// Delivers the answer on the main thread at the start of the next frame (PostToMainThread).
+    static void PostAnswer(ZRBAnswer pAnswer, bool pFlag = false);
+    /// Told of every answer Deliver runs, on the main thread (null: nobody); set before the SDK starts.
+    static void SetAnswerObserver(std::function<void(ZRBAnswer, bool)> pObserver);
     /// Runs a listener on the SDK's own thread; an exception it throws is logged as an error and stops
     /// there, because nothing may unwind into the SDK.
     template <class F>

@@ -119,7 +119,7 @@ std::atomic<uint64_t> gInitRound{0};
 // for a late answer.
 void GoOnWithoutInitAnswer(std::string_view pReason) {
     ZRBDebugger::LogErrorf("SDK init failed: {}; the game goes on as if init had failed", pReason);
-    if (ZRBAction callback = ZRBSDKCallback::mInitCallback.Take()) callback();
+    ZRBSDKCallback::Deliver(ZRBAnswer::InitDone);
 }
 
 // Checked once a frame on the main thread, until the answer took the callback or the time is up.
