@@ -1,13 +1,16 @@
 # Runs the autoplay bot over a copy of the content folder on a fresh data folder, and passes when the
 # run exits with status STATUS, 0 unless given (its output is echoed for the test's PASS_REGULAR_EXPRESSION).
 #   cmake -DCONTENT=<content> -DWORK=<scratch folder> -DCOMMAND=<program>|<arg>|...
-#         [-DPLAYER_HP=<n>] [-DGRUNT_HP=<n>] [-DSTAND_IN=ON] [-DTWICE=ON] [-DREPLAY=ON] [-DTAMPER=ON|-DTRUNCATE=ON]
+#         [-DPLAYER_HP=<n>] [-DGRUNT_HP=<n>] [-DSTAND_IN=ON] [-DTWICE=ON] [-DREPLAY=ON] [-DTAMPER=ON|-DTRUNCATE=ON|-DCUT=ON]
+#         [-DEDIT=<regex>|<replacement>]
 #         [-DREPLAY_STATUS=<n>] [-DSTATUS=<n>] [-DDEBUG=ON] [-DTHEN=<arg>|...#<arg>|...] -P RunAutoplay.cmake
 # "{content}", "{data}" and "{work}" in an argument stand for the copy, the data folder and WORK.
 # PLAYER_HP sets the player's hit points, GRUNT_HP the grunts' (tougher grunts get to strike back); STAND_IN plays Guide01 in place of every cycle template the
 # content does not ship yet (with bosses in Level01's); TWICE runs the command twice and compares the level lines; REPLAY records
 # the run and replays it (TAMPER first changes the recording's build id, TRUNCATE drops the input after
-# the first second) and expects the replay to end with REPLAY_STATUS (default 0).
+# the first second, CUT keeps the first half of the file, ending mid-line, as a crash leaves it; EDIT rewrites
+# what the regex matches) and expects the replay to end with REPLAY_STATUS (default 0); the count of frames
+# whose length differs from the run's fixed one is printed.
 # REPLAY_ARGS ("|"-separated, default --headless) are the replay's own arguments; REPLAY_WINDOW runs the
 # replay under SDL's offscreen video driver. HEADLESS_TOO runs a window's command line again headless
 # and compares the level lines; PICTURE (with PICTURE_CHECK, the checking command) checks that a picture
@@ -83,6 +86,29 @@ if(REPLAY)
   if(TAMPER)
     file(READ "${WORK}/run.rec" recording)
     string(REGEX REPLACE "\nbuild [^\n]*" "\nbuild 00000000-00000000" recording "${recording}")
+    file(WRITE "${WORK}/run.rec" "${recording}")
+  endif()
+  if(DEFINED EDIT)
+    # EDIT: "<regex>|<replacement>", applied to the recording before its replay.
+    string(REPLACE "|" ";" edit "${EDIT}")
+    list(GET edit 0 edit_from)
+    list(GET edit 1 edit_to)
+    file(READ "${WORK}/run.rec" recording)
+    string(REGEX REPLACE "${edit_from}" "${edit_to}" edited "${recording}")
+    if(edited STREQUAL recording)
+      message(FATAL_ERROR "EDIT changed nothing in the recording")
+    endif()
+    file(WRITE "${WORK}/run.rec" "${edited}")
+  endif()
+  file(STRINGS "${WORK}/run.rec" lengths REGEX "^T ")
+  list(LENGTH lengths length_count)
+  message("recording: ${length_count} frame lengths of their own")
+  if(CUT)
+    # The file as a crash leaves it: the first half, ending in the middle of a line.
+    file(READ "${WORK}/run.rec" recording)
+    string(LENGTH "${recording}" size)
+    math(EXPR half "${size} / 2 + 3")
+    string(SUBSTRING "${recording}" 0 ${half} recording)
     file(WRITE "${WORK}/run.rec" "${recording}")
   endif()
   if(TRUNCATE)
