@@ -209,8 +209,10 @@ void LevelReport::Progress() {
 }
 
 void LevelReport::AfterFrame() {
-    if (mFinished || !mRun.Active || !mOptions.DetectSoftlock) return;
-    if (PlayedSeconds() - mLastProgress > SOFTLOCK_SECONDS) {
+    if (mFinished || !mRun.Active) return;
+    // A screen opened in this frame is heard before any input of the next: a key pressed at once counts.
+    WatchScreens();
+    if (mOptions.DetectSoftlock && PlayedSeconds() - mLastProgress > SOFTLOCK_SECONDS) {
         PrintSoftlockState(mMap.Get());
         mSoftlocked = true;
         EndLevel("softlock");

@@ -281,6 +281,12 @@ int main(int argc, char** argv) {
     }
     rk::Log::SetConsoleLevel(level);
 
+    if (!options.Record.empty() && options.Autoplay == 0 && options.Headless) {
+        std::fprintf(stderr,
+                     "--record: a headless run without the bot has no input to record (add --autoplay N, "
+                     "or play in a window)\n");
+        return 2;
+    }
     std::optional<Replay> replay;
     if (!options.Replay.empty()) {
         replay.emplace();
@@ -303,7 +309,7 @@ int main(int argc, char** argv) {
     // Every run with levels to tell (the bot's, a recorded one, a replay) tells them through one report.
     RecordingWriter writer;
     std::optional<LevelReport> report;
-    if (options.Autoplay > 0 || replay || recording) {
+    if (options.Autoplay > 0 || replay || recording || !inputScript.empty()) {
         LevelReportOptions reportOptions;
         reportOptions.Levels = options.Autoplay;
         reportOptions.DetectSoftlock =
