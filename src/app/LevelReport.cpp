@@ -132,14 +132,13 @@ void LevelReport::EndLevel(const char* pResult) {
     if (mOptions.Levels > 0 && static_cast<int>(mLines.size()) >= mOptions.Levels) mFinished = true;
 }
 
-void LevelReport::Hook(const rk::Component* pPanel, const char* pButton, bool pWon) {
-    if (pPanel == nullptr) return;
+void LevelReport::Hook(rk::Component* pPanel, const char* pButton, bool pWon) {
+    if (pPanel == nullptr ||
+        std::any_of(mHooked.begin(), mHooked.end(), [&](const auto& pRef) { return pRef.Get() == pPanel; }))
+        return;
     for (rk::Button* button : pPanel->GetComponentsInChildren<rk::Button>(true)) {
         if (button->gameObject()->name() != pButton) continue;
-        if (std::any_of(mHooked.begin(), mHooked.end(),
-                        [&](const auto& pRef) { return pRef.Get() == button; }))
-            return;
-        mHooked.emplace_back(button);
+        mHooked.emplace_back(pPanel);
         // The level ends with the press itself, whoever pressed (a pointer, a key, the bot), in the frame the
         // game takes it.
         button->onClick.AddListener([this, pWon] {
@@ -155,7 +154,7 @@ void LevelReport::Hook(const rk::Component* pPanel, const char* pButton, bool pW
 }
 
 void LevelReport::WatchScreens() {
-    if (const PanelWin* win = OpenPanel<PanelWin>()) {
+    if (PanelWin* win = OpenPanel<PanelWin>()) {
         if (!mRun.WinSeen) {
             mRun.WinSeen = true;
             mRun.RoleOffered = win->mHasGet ? win->mUnlockedRoleID : -1;

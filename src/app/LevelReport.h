@@ -84,15 +84,16 @@ private:
     void StartLevel();
     void EndLevel(const char* pResult);
     void WatchScreens();
-    void Hook(const rk::Component* pPanel, const char* pButton, bool pWon);
+    void Hook(rk::Component* pPanel, const char* pButton, bool pWon);
     void Progress();
 
     LevelReportOptions mOptions;
     LevelRun mRun;
     rk::Ref<MapManager> mMap;
     std::vector<std::string> mLines;
-    // The buttons that end a level (the win screen's next, the lose screen's give-up), each listened to once.
-    std::vector<rk::Ref<rk::Button>> mHooked;
+    // The screens whose level-ending button (the win screen's next, the lose screen's give-up) is listened
+    // to: each once, and a screen shown for a while is not searched again every frame.
+    std::vector<rk::Ref<rk::Component>> mHooked;
     bool mFinished = false;
     bool mStartShown = false;
     bool mSoftlocked = false;
