@@ -182,7 +182,7 @@ uint32_t Autoplay::Decide(uint32_t pSides) {
 
 void Autoplay::Send(char pKind, int pPointer, glm::vec2 pShare) {
     // On a grid of 2^-16 a share, and one minus it (a touch screen's top-down share), are exact floats:
-    // the touch lands on the same point headless, through a window's touch events and in a replay.
+    // the touch lands on the same point headless and through a window's touch events.
     const glm::vec2 share = glm::round(pShare * SHARE_GRID) / SHARE_GRID;
     if (DelPointer) return DelPointer(pKind, pPointer, share);
     const glm::vec2 at = share * glm::vec2(rk::UISystem::ScreenSize());

@@ -1,8 +1,8 @@
 #pragma once
 
 // The autoplay bot: plays the game, headless or in the window, through the input a player gives (the
-// on-screen stick and the screens' buttons, as pointer events), prints one line per level and a summary, and
-// records or replays a run's input so a bug report is a file.
+// on-screen stick and the screens' buttons, as pointer events); the level report it drives prints one line
+// per level and a summary.
 
 #include "platform/core/Object.h"
 
@@ -49,8 +49,6 @@ struct AutoplayOptions {
     /// Levels to play to their end (won, or given up).
     int Levels = 0;
     uint32_t Seed = 0;
-    /// The level the run starts at (0: the stored one).
-    int StartLevel = 0;
     AutoplayPolicy Policy = AutoplayPolicy::AlwaysRevive;
     /// Worked on the main screen, through the settings (and debug) panels, before the first level.
     std::vector<AutoplayMenuStep> Menu;
@@ -86,7 +84,7 @@ public:
     bool WantsRealTime() const;
     /// True once the asked levels are played or the game softlocked.
     bool Finished() const;
-    /// Ends the run: the last line, the summary, the recording; returns the exit status.
+    /// Ends the run: the last line and the summary; returns the exit status.
     int Finish(double pWallSeconds, int pErrors);
     const AutoplayOptions& Options() const { return mOptions; }
 

@@ -301,7 +301,6 @@ int main(int argc, char** argv) {
     if (options.Autoplay > 0) {
         botOptions.Levels = options.Autoplay;
         botOptions.Seed = options.Seed;
-        botOptions.StartLevel = options.Level;
         ParseAutoplayPolicy(options.Policy, botOptions.Policy);
         std::string menuError;
         ParseAutoplayMenu(options.Menu, botOptions.Menu, menuError);
