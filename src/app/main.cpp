@@ -281,12 +281,6 @@ int main(int argc, char** argv) {
     }
     rk::Log::SetConsoleLevel(level);
 
-    if (!options.Record.empty() && options.Autoplay == 0 && options.Headless) {
-        std::fprintf(stderr,
-                     "--record: a headless run without the bot has no input to record (add --autoplay N, "
-                     "or play in a window)\n");
-        return 2;
-    }
     std::optional<Replay> replay;
     if (!options.Replay.empty()) {
         replay.emplace();
@@ -333,6 +327,12 @@ int main(int argc, char** argv) {
         rk::Log::Info("roomkick: this build has no GL backend; running headless");
     options.Headless = true;
 #endif
+    if (recording && !bot && options.Headless) {
+        std::fprintf(stderr,
+                     "--record: a headless run without the bot has no input to record (add --autoplay N, "
+                     "or play in a window)\n");
+        return 2;
+    }
     if (!options.Screenshot.empty() && options.Headless) {
         std::fprintf(stderr, "--screenshot: no window or GL context could be made to draw it\n");
         // The test runner's code for "skipped": this machine cannot render at all.
@@ -548,13 +548,6 @@ int main(int argc, char** argv) {
         }
         return finishRun(start);
     }
-    if (recording) {
-        std::fprintf(stderr,
-                     "--record: a headless run without the bot has no input to record (add --autoplay N, "
-                     "or play in a window)\n");
-        return 2;
-    }
-
     int64_t frames = 0;
     if (options.Frames)
         frames = *options.Frames;
