@@ -36,7 +36,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -154,14 +153,6 @@ bool ParseAutoplayMenu(const std::string& pText, std::vector<AutoplayMenuStep>& 
     }
     if (pSteps.empty()) pError = pText;
     return !pSteps.empty();
-}
-
-double PeakMemoryMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0.0;
 }
 
 Autoplay::Autoplay(AutoplayOptions pOptions, LevelReport& pReport, InputFeed& pFeed)

@@ -131,6 +131,3 @@ private:
     double mLastPressAt = -100.0;
     double mAdAskedAt = -100.0;
 };
-
-/// The peak resident memory of this process in MB (VmHWM), 0 where it cannot be read.
-double PeakMemoryMb();

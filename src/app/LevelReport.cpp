@@ -1,6 +1,5 @@
 #include "app/LevelReport.h"
 
-#include "app/Autoplay.h"
 #include "app/Recording.h"
 #include "levelplay/Enemy.h"
 #include "levelplay/GameLogic.h"
@@ -22,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -74,6 +75,14 @@ void PrintSoftlockState(const MapManager* pMap) {
 }
 
 } // namespace
+
+double PeakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0.0;
+}
 
 double PlayedSeconds() {
     return rk::Time::unscaledTimeAsDouble();

@@ -115,3 +115,5 @@ private:
 
 /// The game seconds a run has played (real frame time, unscaled by bullet time).
 double PlayedSeconds();
+/// The peak resident memory of this process in MB (VmHWM), 0 where it cannot be read.
+double PeakMemoryMb();
