@@ -59,8 +59,17 @@ bool ReadRecording(const std::string& pPath, Recording& pRecording, std::string&
     std::ifstream in(pPath, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    if (!in || text.rfind(MAGIC, 0) != 0) {
+    if (!in) {
+        pError = "'" + pPath + "' is not a roomkick recording";
+        return false;
+    }
+    return ParseRecording(buffer.str(), pPath, pRecording, pError);
+}
+
+bool ParseRecording(const std::string& pText, const std::string& pPath, Recording& pRecording,
+                    std::string& pError) {
+    const std::string& text = pText;
+    if (text.rfind(MAGIC, 0) != 0) {
         pError = "'" + pPath + "' is not a roomkick recording";
         return false;
     }

@@ -100,6 +100,9 @@ struct Recording {
 /// Reads a recording; false with the reason in pError (naming the file, and the line when one is bad). A
 /// file of another version is read as far as its header, and Version says which it is.
 bool ReadRecording(const std::string& pPath, Recording& pRecording, std::string& pError);
+/// Reads a recording from its text (pPath names it in the errors).
+bool ParseRecording(const std::string& pText, const std::string& pPath, Recording& pRecording,
+                    std::string& pError);
 
 /// Texts on a recording's lines: a newline or backslash in them is escaped.
 std::string EscapeRecordedText(std::string_view pText);
