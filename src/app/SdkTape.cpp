@@ -143,7 +143,7 @@ void SdkTape::SetRewardClickListener(Zorbel::ZRBAction pListener) {
 }
 std::string SdkTape::GetChannel() {
     return Ask(
-        "GetChannel", [&] { return mLive->GetChannel(); }, "default");
+        Key("GetChannel"), [&] { return mLive->GetChannel(); }, "default");
 }
 void SdkTape::PurchasedRemoveAds() {
     if (Command("PurchasedRemoveAds")) mLive->PurchasedRemoveAds();
@@ -156,7 +156,7 @@ void SdkTape::RemoveNativeAd() {
 }
 bool SdkTape::IsReadyNativeAd() {
     return AskBool(
-        "IsReadyNativeAd", [&] { return mLive->IsReadyNativeAd(); }, false);
+        Key("IsReadyNativeAd"), [&] { return mLive->IsReadyNativeAd(); }, false);
 }
 void SdkTape::ShowNativeAd(rk::RectTransform* pRect, rk::Camera* pCam, const std::string& pAdPos) {
     if (Command("ShowNativeAd " + pAdPos)) mLive->ShowNativeAd(pRect, pCam, pAdPos);
@@ -191,19 +191,19 @@ void SdkTape::showVideoAd(const std::string& pAdPos, int pItemCount) {
 }
 bool SdkTape::isBannerAdReady() {
     return AskBool(
-        "isBannerAdReady", [&] { return mLive->isBannerAdReady(); }, false);
+        Key("isBannerAdReady"), [&] { return mLive->isBannerAdReady(); }, false);
 }
 bool SdkTape::isInterstitialAdReady() {
     return AskBool(
-        "isInterstitialAdReady", [&] { return mLive->isInterstitialAdReady(); }, false);
+        Key("isInterstitialAdReady"), [&] { return mLive->isInterstitialAdReady(); }, false);
 }
 bool SdkTape::isRewardAdReady() {
     return AskBool(
-        "isRewardAdReady", [&] { return mLive->isRewardAdReady(); }, false);
+        Key("isRewardAdReady"), [&] { return mLive->isRewardAdReady(); }, false);
 }
 bool SdkTape::isVideoAdReady() {
     return AskBool(
-        "isVideoAdReady", [&] { return mLive->isVideoAdReady(); }, false);
+        Key("isVideoAdReady"), [&] { return mLive->isVideoAdReady(); }, false);
 }
 void SdkTape::SetBannerAdCallback(std::shared_ptr<Zorbel::AndroidBannerADZRBAdCallback> pCallback) {
     if (Command("SetBannerAdCallback")) mLive->SetBannerAdCallback(std::move(pCallback));
@@ -254,7 +254,7 @@ void SdkTape::LogTrackingEvent(Zorbel::TrackingEventType pType) {
 }
 int SdkTape::GetConfigInt(const std::string& pKey, int pDefault) {
     const std::string answer = Ask(
-        fmt::format("GetConfigInt {} {}", pKey, pDefault),
+        Key("GetConfigInt {} {}", pKey, pDefault),
         [&] { return std::to_string(mLive->GetConfigInt(pKey, pDefault)); }, std::to_string(pDefault));
     char* end = nullptr;
     const long value = std::strtol(answer.c_str(), &end, 10);
@@ -262,13 +262,13 @@ int SdkTape::GetConfigInt(const std::string& pKey, int pDefault) {
 }
 std::string SdkTape::GetConfigString(const std::string& pKey, const std::string& pDefault) {
     return Ask(
-        fmt::format("GetConfigString {} {}", pKey, pDefault),
-        [&] { return mLive->GetConfigString(pKey, pDefault); }, pDefault);
+        Key("GetConfigString {} {}", pKey, pDefault), [&] { return mLive->GetConfigString(pKey, pDefault); },
+        pDefault);
 }
 bool SdkTape::GetConfigBool(const std::string& pKey, bool pDefault) {
     return AskBool(
-        fmt::format("GetConfigBool {} {:d}", pKey, pDefault),
-        [&] { return mLive->GetConfigBool(pKey, pDefault); }, pDefault);
+        Key("GetConfigBool {} {:d}", pKey, pDefault), [&] { return mLive->GetConfigBool(pKey, pDefault); },
+        pDefault);
 }
 void SdkTape::Review() {
     if (Command("Review")) mLive->Review();

@@ -9,7 +9,10 @@
 
 #include "sdkbridge/ZRBNativeInterface.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -118,6 +121,13 @@ private:
                     const std::string& pFallback);
     bool AskBool(const std::string& pKey, const std::function<bool()>& pLive, bool pFallback);
     void Diverge(const std::string& pWhat);
+    /// A query's key, built in a buffer kept for it: queries the game makes every frame build no new text.
+    template <class... A>
+    const std::string& Key(fmt::format_string<A...> pFormat, A&&... pArgs) {
+        mKey.clear();
+        fmt::format_to(std::back_inserter(mKey), pFormat, std::forward<A>(pArgs)...);
+        return mKey;
+    }
 
     std::unique_ptr<Zorbel::ZRBNativeInterface> mLive;
     RecordingWriter* mWriter = nullptr;
@@ -130,4 +140,5 @@ private:
     // Replaying: each key's recorded answers in call order.
     std::unordered_map<std::string, std::vector<const RecordedQuery*>> mQueries;
     std::string mDivergence;
+    std::string mKey;
 };
