@@ -1,6 +1,7 @@
 #ifdef RK_HAS_GL
 
 #include "app/WindowLoop.h"
+#include "app/Recording.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -12,6 +13,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -135,6 +137,52 @@ TEST_F(WindowLoopTest, ADriverPlaysThroughTheWindowInputInFixedFrames) {
     EXPECT_GT(dragged.x, 0.5f);
     EXPECT_NEAR(dragged.y, 0.f, 1e-4f);
     EXPECT_NEAR(rk::Time::time() - before, 3 * mEngine->Options().FixedFrameSeconds, 1e-9);
+}
+
+// A replay feeds the game itself: the person at the window cannot steer it (their keys and clicks never
+// reach the game nor the recording), its frames are as long as it says, and closing the window still ends it.
+TEST_F(WindowLoopTest, AReplayOwnsTheInputAndTheFrameLengths) {
+    rk::Canvas* canvas = MakeCanvas();
+    rk::Image* image = MakeFullGraphic("Everywhere", canvas);
+    int clicks = 0;
+    image->gameObject()->AddComponent<rk::Button>()->onClick.AddListener([&] { ++clicks; });
+    const std::string path = (std::filesystem::temp_directory_path() / "roomkick-window-replay.rec").string();
+    RecordingWriter writer;
+    ASSERT_TRUE(writer.Open(path, Recording{}));
+    mLoop->input().feed().SetRecorder(&writer);
+
+    const double lengths[] = {0.011, 0.029, 0.0173};
+    int frame = 0;
+    WindowDriver driver;
+    driver.OwnsInput = true;
+    driver.FixedFrames = false;
+    driver.DelBeforeFrame = [&] {
+        // The watcher presses W and clicks while the replay runs.
+        PushKey(SDLK_w);
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.x = 135;
+        click.button.y = 240;
+        SDL_PushEvent(&click);
+        click.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&click);
+    };
+    driver.DelFrameSeconds = [&] { return lengths[frame++]; };
+    const double before = rk::Time::unscaledTimeAsDouble();
+    EXPECT_EQ(mLoop->Run(*mEngine, &driver), 0);
+    writer.End();
+    EXPECT_EQ(frame, 3);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(mLoop->input().Axis(), glm::vec2(0.f));
+    EXPECT_DOUBLE_EQ(rk::Time::unscaledTimeAsDouble() - before, lengths[0] + lengths[1] + lengths[2]);
+    Recording read;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(path, read, error)) << error;
+    EXPECT_TRUE(read.Input.empty()) << "nothing of the watcher's is written";
+    ASSERT_EQ(read.FrameLengths.size(), 3u) << "every frame's length is written as stepped";
+    EXPECT_EQ(read.FrameLengths[1].second, lengths[1]);
+    std::filesystem::remove(path);
 }
 
 } // namespace
