@@ -1,6 +1,7 @@
 #include "EnemyFixture.h"
 
 #include "levelplay/Door.h"
+#include "levelplay/KickableUnit.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -45,6 +46,43 @@ TEST_F(SettleTest, KickedRagdollsComeToRestAndSleep) {
         EXPECT_GT(glm::distance(pelvis->position(), enemies[0]->transform()->position()), 3.f) << "it flew";
         EXPECT_NEAR(glm::length(Part(enemy, "spine_02")->transform()->localPosition()), 0.16f, 0.05f);
         EXPECT_NEAR(glm::length(Part(enemy, "thigh_l")->transform()->localPosition()), 0.149f, 0.05f);
+    }
+}
+
+// A door kicked straight at a wall a step's flight away stops at the wall instead of passing it,
+// whether it meets the wall flat or turned edge-on; so does a prop.
+TEST_F(SettleTest, KickedDoorsAndPropsStopAtAWall) {
+    struct Case {
+        const char* Prefab;
+        float Yaw; // degrees the body is turned from facing the wall
+        float Gap; // metres from the body's centre to the wall's face
+    };
+    const Case cases[] = {
+        {"Prefabs/Props/Door", 0.f, 0.5f},
+        {"Prefabs/Props/Door", 90.f, 1.2f},
+        {"Prefabs/Props/Door", 45.f, 1.f},
+        {"Prefabs/Props/Crate", 0.f, 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Prefab) + " yaw " + std::to_string(c.Yaw));
+        Restart();
+        MakeBox("Hall", {0, -0.5f, 0}, {200, 1, 200}, MAP_LAYER, false);
+        constexpr float THICKNESS = 0.4f;
+        MakeBox("Wall", {0, 3.f, c.Gap + THICKNESS / 2}, {12, 6, THICKNESS}, MAP_LAYER + 1, false);
+        rk::GameObject* body =
+            Spawn(c.Prefab, {0, 0, 0}, glm::angleAxis(glm::radians(c.Yaw), glm::vec3(0, 1, 0)));
+        ASSERT_NE(body, nullptr);
+        mEngine->StepFrame();
+        auto* kickable = body->GetComponent<KickableUnit>();
+        ASSERT_NE(kickable, nullptr);
+        kickable->Kicked(Kicker({0, 0, -1}));
+        float farthest = -1e9f;
+        for (int i = 0; i < 100; ++i) {
+            mEngine->StepFrame();
+            farthest = std::max(farthest, body->GetComponent<rk::Rigidbody>()->worldCenterOfMass().z);
+        }
+        EXPECT_LT(farthest, c.Gap) << "its centre never passed the wall's face";
+        EXPECT_GT(body->GetComponent<rk::Rigidbody>()->position().y, -0.5f) << "and it is still on the floor";
     }
 }
 
