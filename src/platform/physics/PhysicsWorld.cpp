@@ -420,6 +420,9 @@ void PhysicsWorld::RebuildCollider(Collider* pCollider) {
         object->forceActivationState(DISABLE_DEACTIVATION);
     } else {
         object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        // Static geometry counts as asleep, as Bullet's own static bodies do: a body resting on it
+        // then sleeps for real, its contacts no longer tested every step.
+        object->setActivationState(ISLAND_SLEEPING);
     }
     pCollider->mLastFrame = pCollider->WorldFrame();
     pCollider->mFrameVersion = pCollider->transform()->WatchWorldPose();

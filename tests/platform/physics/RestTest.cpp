@@ -7,7 +7,44 @@
 namespace rk::test {
 namespace {
 
-using RestTest = PhysicsTest;
+class RestTest : public PhysicsTest {
+protected:
+    /// How many object pairs the narrow phase tests over pSteps steps.
+    int NarrowPhasePairs(int pSteps) {
+        btCollisionDispatcher* dispatcher =
+            static_cast<btCollisionDispatcher*>(World().bulletWorld()->getDispatcher());
+        sPairs = 0;
+        dispatcher->setNearCallback(
+            [](btBroadphasePair& pPair, btCollisionDispatcher& pDispatcher, const btDispatcherInfo& pInfo) {
+                auto* a = static_cast<btCollisionObject*>(pPair.m_pProxy0->m_clientObject);
+                auto* b = static_cast<btCollisionObject*>(pPair.m_pProxy1->m_clientObject);
+                if (pDispatcher.needsCollision(a, b)) ++sPairs;
+                btCollisionDispatcher::defaultNearCallback(pPair, pDispatcher, pInfo);
+            });
+        Steps(pSteps);
+        dispatcher->setNearCallback(&btCollisionDispatcher::defaultNearCallback);
+        return sPairs;
+    }
+    static inline int sPairs = 0;
+};
+
+// Bodies asleep on static geometry cost no contact tests until something wakes them.
+TEST_F(RestTest, SleepingBodiesOnStaticGeometryAreNotTested) {
+    MakeFloor();
+    for (int i = 0; i < 3; ++i) {
+        GameObject* crate = Make("Crate", {2.f * static_cast<float>(i), 0.5f, 0.f});
+        AddBody(crate, false);
+        AddBox(crate, {1.f, 1.f, 1.f});
+    }
+    GameObject* ball = Make("Ball", {-3.f, 0.2f, 0.f});
+    auto* ballBody = AddBody(ball, false);
+    AddSphere(ball, 0.2f);
+    Steps(60);
+    ASSERT_TRUE(ballBody->IsSleeping());
+    EXPECT_EQ(NarrowPhasePairs(30), 0);
+    ballBody->AddForce({0.f, 0.f, 1.f}, ForceMode::VelocityChange);
+    EXPECT_GE(NarrowPhasePairs(1), 1) << "the rolling ball touches the floor again";
+}
 
 // A bone whose collider is switched on after its joint was made (a ragdoll's parts are shapeless
 // while the character is animated) keeps hanging where the joint put it: the body's origin moves to
@@ -102,6 +139,7 @@ TEST_F(RestTest, BodiesFallingOutOfTheWorldStop) {
     Steps(60);
     EXPECT_EQ(crate->transform()->position(), stopped);
     EXPECT_FALSE(crateBody->bulletBody()->isActive()) << "nothing is simulated down there";
+    EXPECT_EQ(NarrowPhasePairs(10), 0);
 
     crate->transform()->SetPosition({0.f, 2.f, 0.f});
     Steps(120);
