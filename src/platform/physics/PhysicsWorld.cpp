@@ -533,8 +533,10 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody* pBody) {
         rb->setLinearVelocity(btVector3(0, 0, 0));
         rb->setAngularVelocity(btVector3(0, 0, 0));
         // A kinematic body that stops moving sleeps like any other, so it leaves the broadphase update
-        // and wakes nothing; the sync wakes it when its object moves again.
-        rb->forceActivationState(ACTIVE_TAG);
+        // and wakes nothing; the sync wakes it when its object moves again. One without a shape (an
+        // animated ragdoll bone whose collider is off) can touch nothing: it follows its object and
+        // keeps its velocity, but its bounds are never refreshed.
+        rb->forceActivationState(empty ? DISABLE_SIMULATION : ACTIVE_TAG);
         rb->setDeactivationTime(0.f);
     } else {
         const float mass = std::max(pBody->mMass, 1e-6f);

@@ -108,6 +108,29 @@ TEST_F(RestTest, SleepingChildStaysWhereItLiesWhileItsParentMoves) {
     EXPECT_NEAR(at.z(), rest.z, 1e-4f) << "and the body was not teleported either";
 }
 
+// A kinematic body without a collider (an animated ragdoll bone whose collider is off) follows its
+// object, reports its motion and carries a body jointed to it, while its bounds are left alone.
+TEST_F(RestTest, ShapelessKinematicBodyFollowsWithoutBoundsUpdates) {
+    GameObject* anchor = Make("Anchor", {0.f, 3.f, 0.f});
+    auto* anchorBody = AddBody(anchor, true);
+    GameObject* bob = Make("Bob", {0.f, 2.f, 0.f});
+    AddBody(bob, false);
+    AddSphere(bob, 0.1f);
+    auto* rope = bob->AddComponent<CharacterJoint>();
+    rope->ConnectedBody = anchorBody;
+    rope->Anchor = {0.f, 1.f, 0.f};
+    Steps(1);
+    const btVector3 bounds = anchorBody->bulletBody()->getBroadphaseHandle()->m_aabbMin;
+    for (int i = 1; i <= 60; ++i) {
+        anchor->transform()->SetPosition({0.02f * static_cast<float>(i), 3.f, 0.f});
+        Steps(1);
+    }
+    EXPECT_NEAR(anchorBody->bulletBody()->getWorldTransform().getOrigin().x(), 1.2f, 1e-5f);
+    EXPECT_NEAR(anchorBody->velocity().x, 0.02f / STEP, 1e-2f);
+    EXPECT_GT(bob->transform()->position().x, 0.9f) << "the jointed body was dragged along";
+    EXPECT_EQ(anchorBody->bulletBody()->getBroadphaseHandle()->m_aabbMin, bounds);
+}
+
 // A body that falls off the level is stopped far below everything static and sleeps there; one
 // jointed to it stops with it. Game code moving it back brings it into play again.
 TEST_F(RestTest, BodiesFallingOutOfTheWorldStop) {
