@@ -1,9 +1,13 @@
 #include "EnemyFixture.h"
 
+#include "levelplay/BreakableUnit.h"
 #include "levelplay/Door.h"
 #include "levelplay/KickableUnit.h"
+#include "platform/fx/RigidDemolition.h"
 
 #include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 
 namespace lptest {
 namespace {
@@ -47,6 +51,32 @@ TEST_F(SettleTest, KickedRagdollsComeToRestAndSleep) {
         EXPECT_NEAR(glm::length(Part(enemy, "spine_02")->transform()->localPosition()), 0.16f, 0.05f);
         EXPECT_NEAR(glm::length(Part(enemy, "thigh_l")->transform()->localPosition()), 0.149f, 0.05f);
     }
+}
+
+// A wall blown apart falls into a heap of fragments that comes to rest and sleeps.
+TEST_F(SettleTest, BlownApartWallFragmentsComeToRestAndSleep) {
+    rk::GameObject* wall = Spawn("Prefabs/Props/Wall", {0, 0, 0});
+    ASSERT_NE(wall, nullptr);
+    auto* unit = wall->GetComponent<BreakableUnit>();
+    // As the map prepares its breakables at load.
+    unit->Fragment();
+    unit->AttachRigid();
+    mEngine->StepFrame();
+    unit->Crumble(true);
+    std::vector<rk::Rigidbody*> fragments;
+    for (rk::RigidDemolition* piece : wall->GetComponentsInChildren<rk::RigidDemolition>(true))
+        for (rk::Rigidbody* body : piece->bodies())
+            fragments.push_back(body);
+    ASSERT_GE(fragments.size(), 8u);
+    mEngine->StepFrame();
+    ASSERT_FALSE(fragments.front()->IsSleeping());
+    auto asleep = [&]() {
+        return std::all_of(fragments.begin(), fragments.end(),
+                           [](const rk::Rigidbody* pBody) { return pBody->IsSleeping(); });
+    };
+    EXPECT_TRUE(RunUntil(asleep, 10.f)) << "every fragment sleeps within 10 s";
+    for (const rk::Rigidbody* body : fragments)
+        EXPECT_GT(body->position().y, -0.1f) << "on the floor, not through it";
 }
 
 // A door kicked straight at a wall a step's flight away stops at the wall instead of passing it,
