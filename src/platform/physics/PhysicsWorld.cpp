@@ -736,6 +736,10 @@ void PhysicsWorld::WriteBack() {
 
 float PhysicsWorld::LowestStatic() {
     Flush();
+    return LowestBuiltStatic();
+}
+
+float PhysicsWorld::LowestBuiltStatic() {
     if (!mLowestStaticDirty) return mLowestStatic;
     mLowestStaticDirty = false;
     mLowestStatic = std::numeric_limits<float>::infinity();
@@ -746,7 +750,7 @@ float PhysicsWorld::LowestStatic() {
 }
 
 void PhysicsWorld::StopLostBodies() {
-    const float lowest = LowestStatic();
+    const float lowest = LowestBuiltStatic();
     // Without static geometry there is no floor to fall from.
     if (!std::isfinite(lowest)) return;
     const float bound = lowest - OUT_OF_WORLD_DEPTH;

@@ -150,6 +150,8 @@ private:
     /// Wakes every body touching pObject.
     void WakeTouching(const btCollisionObject* pObject);
     void WriteBack();
+    /// LowestStatic without building what waits for the next step.
+    float LowestBuiltStatic();
     /// Stops dynamic bodies that fell out of the world, each with the bodies joined to it.
     void StopLostBodies();
     void CollectPairs();
