@@ -44,7 +44,7 @@ protected:
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 /// Scales a root canvas so that layouts made for a reference resolution fit the screen.
-class CanvasScaler : public Behaviour {
+class CanvasScaler final : public Behaviour {
 public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     /// The resolution layouts are made for.
