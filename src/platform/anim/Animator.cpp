@@ -185,8 +185,8 @@ void Animator::ApplyState(int pLayer, int pState, float pTime, float pWeight) {
         if (target == nullptr) continue;
         const glm::vec4 v = track.Sample(t);
         switch (track.Kind) {
-        // A pose a track holds still (most bones' positions and scales, a clip past its end) is not
-        // written again: every write marks the bone's subtree moved, and physics re-reads moved poses.
+        // A pose a track holds still (a constant track, a clip past its end) is not written again:
+        // every write marks the bone's subtree moved, and the physics sync re-reads every moved bone.
         case AnimTrackKind::LocalPosition: {
             const glm::vec3 current = target->localPosition();
             const glm::vec3 wanted = full ? glm::vec3(v) : glm::mix(current, glm::vec3(v), pWeight);
