@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -96,11 +98,10 @@ void BM_MakeLive(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeLive)->Unit(benchmark::kMillisecond);
 
-// Twelve agents of a busy room walking back and forth between the rooms, two carving doors in place.
-void BM_Crowd12Agents(benchmark::State& state) {
-    rk::Engine engine;
-    auto& nav = engine.GetSystem<rk::NavSystem>();
-    nav.SetNavMesh(rk::NavMeshBuilder::Bake(LevelGeometry(), rk::NavBakeSettings{}));
+// The level with two carving doors in place, live in pEngine.
+void MakeLevel(rk::Engine& pEngine) {
+    pEngine.GetSystem<rk::NavSystem>().SetNavMesh(
+        rk::NavMeshBuilder::Bake(LevelGeometry(), rk::NavBakeSettings{}));
     for (int d = 0; d < 2; ++d) {
         rk::GameObject* door = rk::GameObject::Create("Door");
         door->transform()->SetPosition({0, 1.5f, 24.f + 12.f * static_cast<float>(d)});
@@ -108,26 +109,62 @@ void BM_Crowd12Agents(benchmark::State& state) {
         obstacle->Size = {2, 3, 0.3f};
         obstacle->Carving = true;
     }
+}
+
+// pCount agents in a grid in the room starting at pRoomZ.
+std::vector<rk::NavMeshAgent*> MakeAgents(int pCount, float pRoomZ) {
     std::vector<rk::NavMeshAgent*> agents;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < pCount; ++i) {
         rk::GameObject* go = rk::GameObject::Create("Enemy");
         go->transform()->SetPosition(
-            {-4.f + static_cast<float>(i % 4) * 2.5f, 0, 2.f + static_cast<float>(i / 4) * 3.f});
+            {-4.f + static_cast<float>(i % 4) * 2.5f, 0, pRoomZ + 2.f + static_cast<float>(i / 4) * 3.f});
         agents.push_back(go->AddComponent<rk::NavMeshAgent>());
     }
-    engine.StepFrame();
+    return agents;
+}
+
+// Walks the agents back and forth in the first room, new destinations now and then (as enemies
+// chasing a moving player do); reports the avoidance velocities sampled per frame.
+void WalkBackAndForth(benchmark::State& pState, rk::Engine& pEngine,
+                      const std::vector<rk::NavMeshAgent*>& pAgents) {
+    pEngine.StepFrame();
     int frame = 0;
-    rk::bench::RunFrames(state, [&](uint64_t) {
-        // New destinations now and then, as enemies chasing a moving player do.
+    int64_t samples = 0;
+    rk::bench::RunFrames(pState, [&](uint64_t) {
         if (frame++ % 30 == 0)
-            for (size_t i = 0; i < agents.size(); ++i) {
+            for (size_t i = 0; i < pAgents.size(); ++i) {
                 const float side = (frame / 30 + static_cast<int>(i)) % 2 == 0 ? -4.f : 4.f;
-                agents[i]->SetDestination({side, 0, 2.f + static_cast<float>(i % 3) * 4.f});
+                pAgents[i]->SetDestination({side, 0, 2.f + static_cast<float>(i % 3) * 4.f});
             }
-        engine.StepFrame();
+        pEngine.StepFrame();
+        samples += pEngine.GetSystem<rk::NavSystem>().VelocitySampleCount();
     });
+    pState.counters["samples_per_frame"] = static_cast<double>(samples) / std::max(frame, 1);
+}
+
+// Twelve agents of a busy room walking back and forth between the rooms, two carving doors in place.
+void BM_Crowd12Agents(benchmark::State& state) {
+    rk::Engine engine;
+    MakeLevel(engine);
+    const std::vector<rk::NavMeshAgent*> agents = MakeAgents(12, 0.f);
+    WalkBackAndForth(state, engine, agents);
 }
 BENCHMARK(BM_Crowd12Agents)->Unit(benchmark::kMicrosecond);
+
+// A level as it plays: four enemies walk in the first room while those of the three rooms not yet
+// entered wait frozen (held at speed 0) in the crowd.
+void BM_CrowdWithFrozenRooms(benchmark::State& state) {
+    rk::Engine engine;
+    MakeLevel(engine);
+    const std::vector<rk::NavMeshAgent*> walking = MakeAgents(4, 0.f);
+    for (int room = 1; room < 4; ++room)
+        for (rk::NavMeshAgent* agent : MakeAgents(6, 12.f * static_cast<float>(room))) {
+            agent->Speed = 0.f;
+            agent->SetIsStopped(true);
+        }
+    WalkBackAndForth(state, engine, walking);
+}
+BENCHMARK(BM_CrowdWithFrozenRooms)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -87,16 +87,18 @@ double FrameSeconds() {
     return engine != nullptr ? engine->Options().FixedFrameSeconds : 1.0 / 60.0;
 }
 
+glm::vec2 Center(const glm::vec3 (&pCorners)[4]) {
+    return {(pCorners[0].x + pCorners[2].x) * 0.5f, (pCorners[0].y + pCorners[2].y) * 0.5f};
+}
+
 glm::vec2 Center(const rk::RectTransform* pRect) {
     glm::vec3 corners[4];
     pRect->GetWorldCorners(corners);
-    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+    return Center(corners);
 }
 
-float HalfWidth(const rk::RectTransform* pRect) {
-    glm::vec3 corners[4];
-    pRect->GetWorldCorners(corners);
-    return std::abs(corners[2].x - corners[0].x) * 0.5f;
+float HalfWidth(const glm::vec3 (&pCorners)[4]) {
+    return std::abs(pCorners[2].x - pCorners[0].x) * 0.5f;
 }
 
 rk::Button* FindButton(const rk::Component* pPanel, const char* pName) {
@@ -315,18 +317,23 @@ void Autoplay::Steer() {
     const rk::RectTransform* base = stick->Background.Get();
     if (base == nullptr) base = stick->gameObject()->GetComponent<rk::RectTransform>();
     if (base == nullptr) return;
+    if (!mStickHeld && axis == glm::vec2(0.f)) return;
+    // One layout serves the frame: resolving it walks the UI tree up to the screen.
+    const rk::RectTransform::Layout layout = base->ComputeLayout();
+    glm::vec3 corners[4];
+    layout.WorldCorners(corners);
     if (!mStickHeld) {
-        if (axis == glm::vec2(0.f)) return;
-        mStickBase = Center(base);
+        mStickBase = Center(corners);
         mStickHeld = true;
         mStickLast = mStickBase;
         Queue('D', STICK_POINTER, mStickBase);
     }
-    const glm::vec2 point = mStickBase + axis * HalfWidth(base) * 0.95f;
+    const float halfWidth = HalfWidth(corners);
+    const glm::vec2 point = mStickBase + axis * halfWidth * 0.95f;
     // Moves of less than a layout unit (a pixel of the reference screen) are not made: in steps of the
     // layout, not of pixels, the bot steers alike on every screen size, and a window plays as headless.
-    const float width = base->rect().width;
-    const float unit = width > 0.f ? 2.f * HalfWidth(base) / width : 1.f;
+    const float width = layout.Size.x;
+    const float unit = width > 0.f ? 2.f * halfWidth / width : 1.f;
     if (glm::distance(point, mStickLast) >= unit) {
         mStickLast = point;
         Queue('M', STICK_POINTER, point);

@@ -185,17 +185,26 @@ void Animator::ApplyState(int pLayer, int pState, float pTime, float pWeight) {
         if (target == nullptr) continue;
         const glm::vec4 v = track.Sample(t);
         switch (track.Kind) {
-        case AnimTrackKind::LocalPosition:
-            target->SetLocalPosition(full ? glm::vec3(v)
-                                          : glm::mix(target->localPosition(), glm::vec3(v), pWeight));
+        // A pose a track holds still (a constant track, a clip past its end) is not written again:
+        // every write marks the bone's subtree moved, and the physics sync re-reads every moved bone.
+        case AnimTrackKind::LocalPosition: {
+            const glm::vec3 current = target->localPosition();
+            const glm::vec3 wanted = full ? glm::vec3(v) : glm::mix(current, glm::vec3(v), pWeight);
+            if (wanted != current) target->SetLocalPosition(wanted);
             break;
-        case AnimTrackKind::LocalScale:
-            target->SetLocalScale(full ? glm::vec3(v)
-                                       : glm::mix(target->localScale(), glm::vec3(v), pWeight));
+        }
+        case AnimTrackKind::LocalScale: {
+            const glm::vec3 current = target->localScale();
+            const glm::vec3 wanted = full ? glm::vec3(v) : glm::mix(current, glm::vec3(v), pWeight);
+            if (wanted != current) target->SetLocalScale(wanted);
             break;
+        }
         case AnimTrackKind::LocalRotation: {
+            const glm::quat current = target->localRotation();
             const glm::quat q(v.w, v.x, v.y, v.z);
-            target->SetLocalRotation(full ? q : glm::slerp(target->localRotation(), q, pWeight));
+            const glm::quat wanted = full ? q : glm::slerp(current, q, pWeight);
+            // Compared as the Transform stores it (normalised), and handed over as before.
+            if (glm::normalize(wanted) != current) target->SetLocalRotation(wanted);
             break;
         }
         case AnimTrackKind::Float: {

@@ -5,11 +5,27 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace rk {
 
 class Scene;
+
+/// pComponent as a T, or null: dynamic_cast, with an exact type check for final T.
+template <class T>
+T* ComponentCast(Component* pComponent) {
+    // A failing dynamic_cast walks the component's whole class hierarchy, comparing type names; a
+    // final type has no subclasses, so comparing the dynamic type once answers the same. Lookups of
+    // UI rectangles and canvases up the tree every frame were mostly those failing casts.
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+        if (pComponent == nullptr || typeid(*pComponent) != typeid(T)) return nullptr;
+        return static_cast<T*>(pComponent);
+    } else {
+        return dynamic_cast<T*>(pComponent);
+    }
+}
 
 /// A node of the scene tree: name, activity, layer, tag, a transform and an ordered list of components.
 class GameObject final : public Object {
@@ -51,14 +67,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     /// Depth-first, this object first, children in child order.
@@ -110,7 +126,7 @@ private:
     void CollectInChildren(std::vector<T*>& pOut, bool pIncludeInactive) const {
         if (!pIncludeInactive && !mActiveInHierarchy) return;
         for (const auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get())) pOut.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) pOut.push_back(t);
         for (const auto& child : mChildren)
             child->CollectInChildren<T>(pOut, pIncludeInactive);
     }

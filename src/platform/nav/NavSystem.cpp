@@ -50,6 +50,19 @@ int Log2(int v) {
 glm::vec3 ToVec(const float* p) {
     return {p[0], p[1], p[2]};
 }
+
+// No separation force: it pushes from every agent within the query range (twelve radii), so an
+// agent walking up to another stalls metres short of it (an enemy never reached the player it
+// walks to). Avoidance alone keeps agents from running into each other, and lets them meet.
+// An agent held at speed 0 has a desired velocity of 0 and an empty sampling disc, so the velocity
+// the avoidance sampling picks for it is 0 as well: skipping its sampling changes no motion, and
+// the frozen enemies of rooms not yet entered were most of the crowd's sampling work. It stays in
+// the crowd, so the others still walk around it.
+unsigned char UpdateFlags(float pMaxSpeed) {
+    unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (pMaxSpeed > 0.f) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    return flags;
+}
 } // namespace
 
 struct NavSystem::Live {
@@ -231,6 +244,10 @@ bool NavSystem::CalculatePath(const glm::vec3& pFrom, const glm::vec3& pTo,
     return true;
 }
 
+int NavSystem::VelocitySampleCount() const {
+    return mLive != nullptr ? mLive->Crowd->getVelocitySampleCount() : 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Agents
 
@@ -257,11 +274,7 @@ void NavSystem::Place(NavMeshAgent& pAgent, bool pSnapTransform) {
     params.maxSpeed = pAgent.mStopped ? 0.f : std::max(0.f, pAgent.Speed);
     params.collisionQueryRange = params.radius * 12.f;
     params.pathOptimizationRange = params.radius * 30.f;
-    // No separation force: it pushes from every agent within the query range (twelve radii), so an
-    // agent walking up to another stalls metres short of it (an enemy never reached the player it
-    // walks to). Avoidance alone keeps agents from running into each other, and lets them meet.
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE;
+    params.updateFlags = UpdateFlags(params.maxSpeed);
     const glm::vec3 position = pAgent.transform()->position();
     pAgent.mLastPlaceTry = position;
     const int index = mLive->Crowd->addAgent(&position.x, &params);
@@ -336,6 +349,7 @@ void NavSystem::PushParams(NavMeshAgent& pAgent) {
     params.height = height;
     params.collisionQueryRange = radius * 12.f;
     params.pathOptimizationRange = radius * 30.f;
+    params.updateFlags = UpdateFlags(speed);
     mLive->Crowd->updateAgentParameters(pAgent.mCrowdIndex, &params);
     pAgent.mPushedSpeed = speed;
     pAgent.mPushedAcceleration = acceleration;

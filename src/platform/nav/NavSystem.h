@@ -44,6 +44,8 @@ public:
     bool CalculatePath(const glm::vec3& pFrom, const glm::vec3& pTo, std::vector<glm::vec3>& pCorners) const;
     /// Applies obstacle changes to the tiles now (the frame update does this too).
     void UpdateObstacles();
+    /// Avoidance velocities the crowd sampled in its last step (a measure of its work).
+    int VelocitySampleCount() const;
 
     void OnTweens() override;
 

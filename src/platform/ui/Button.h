@@ -5,7 +5,7 @@
 namespace rk {
 
 /// A push button: a click (or Press) raises onClick while it is interactable.
-class Button : public Selectable, public IPointerClickHandler {
+class Button final : public Selectable, public IPointerClickHandler {
 public:
     /// Listeners bound in code.
     UiEvent<> onClick;

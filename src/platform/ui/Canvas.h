@@ -13,7 +13,7 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 /// The root of a UI tree (or, nested, a separately sorted part of one). A screen-space root canvas's
 /// rectangle is the screen divided by its scale factor.
-class Canvas : public Behaviour {
+class Canvas final : public Behaviour {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     /// The camera that renders a camera-space canvas.
@@ -44,7 +44,7 @@ protected:
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 /// Scales a root canvas so that layouts made for a reference resolution fit the screen.
-class CanvasScaler : public Behaviour {
+class CanvasScaler final : public Behaviour {
 public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     /// The resolution layouts are made for.

@@ -16,7 +16,10 @@ enum class JoystickType { Fixed, Floating, Dynamic };
 
 /// An on-screen stick: a press on its area and a drag give Horizontal and Vertical in -1..1. Without a
 /// pointer it reports the keyboard axes (WASD / arrows, fed by the window backend).
-class Joystick : public Behaviour, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
+class Joystick final : public Behaviour,
+                       public IPointerDownHandler,
+                       public IDragHandler,
+                       public IPointerUpHandler {
 public:
     /// How far the knob travels, in base radii.
     float HandleRange = 1.f;

@@ -104,13 +104,16 @@ glm::mat4 RectTransform::LocalToWorld() const {
     return ComputeLayout().ToWorld;
 }
 
-void RectTransform::GetWorldCorners(glm::vec3 (&pCorners)[4]) const {
-    const Layout layout = ComputeLayout();
-    const glm::vec2 lo = layout.Min;
-    const glm::vec2 hi = layout.Min + layout.Size;
+void RectTransform::Layout::WorldCorners(glm::vec3 (&pCorners)[4]) const {
+    const glm::vec2 lo = Min;
+    const glm::vec2 hi = Min + Size;
     const glm::vec2 local[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
     for (int i = 0; i < 4; ++i)
-        pCorners[i] = glm::vec3(layout.ToWorld * glm::vec4(local[i], 0.f, 1.f));
+        pCorners[i] = glm::vec3(ToWorld * glm::vec4(local[i], 0.f, 1.f));
+}
+
+void RectTransform::GetWorldCorners(glm::vec3 (&pCorners)[4]) const {
+    ComputeLayout().WorldCorners(pCorners);
 }
 
 glm::vec2 RectTransform::ScreenToLocal(glm::vec2 pScreen) const {

@@ -25,7 +25,7 @@ struct UiRect {
 /// (fraction of itself), the pivot's offset from the anchors' reference point, and the size beyond the
 /// anchors' span. World space of the UI is screen pixels, origin lower-left, y up. The game object's
 /// Transform supplies rotation and scale; its position is written by the layout (move UI through this).
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
@@ -75,6 +75,8 @@ public:
         glm::vec2 Min{0.f};
         glm::vec2 Size{0.f};
         glm::mat4 ToWorld{1.f};
+        /// Corners in screen pixels: lower-left, upper-left, upper-right, lower-right.
+        void WorldCorners(glm::vec3 (&pCorners)[4]) const;
     };
     /// Resolves this rectangle from the root down.
     Layout ComputeLayout() const;

@@ -129,6 +129,28 @@ TEST_F(AnimatorTest, StatesPoseTheNamedBones) {
     EXPECT_NEAR(LegAngle(), 90.f * 28.f / 30.f, 1.f);
 }
 
+// Physics and renderers re-read a bone whose pose may have moved: a state that holds the bone
+// still must not report it moved every frame, a state that animates it must.
+TEST_F(AnimatorTest, OnlyAPoseThatChangesMarksTheBoneMoved) {
+    struct Case {
+        const char* Trigger;
+        bool Moves;
+    };
+    const Case cases[] = {{nullptr, false}, {"TriggerWalk", true}, {"TriggerIdle", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Trigger != nullptr ? c.Trigger : "Idle at start");
+        if (c.Trigger != nullptr) mAnimator->SetTrigger(c.Trigger);
+        mEngine->StepFrames(2); // the transition and the new state's first pose
+        int moved = 0;
+        for (int i = 0; i < 5; ++i) {
+            const uint32_t before = mLeg->WatchWorldPose();
+            mEngine->StepFrame();
+            if (mLeg->WatchWorldPose() != before) ++moved;
+        }
+        EXPECT_EQ(moved, c.Moves ? 5 : 0);
+    }
+}
+
 TEST_F(AnimatorTest, CrossFadeBlendsFromTheOldPose) {
     mAnimator->Play("Kick");
     mEngine->StepFrames(40); // swung fully, then out to Idle (which does not touch the rotation)

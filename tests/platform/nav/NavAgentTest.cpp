@@ -246,5 +246,42 @@ TEST_F(NavAgentTest, AnAgentWalksUpToOneStandingStill) {
         << "the standing agent is not pushed away";
 }
 
+// Agents held at speed 0 (the frozen enemies of rooms not yet entered) stay obstacles for the
+// walking ones but sample no avoidance velocities themselves; released, they sample again.
+TEST_F(NavAgentTest, HeldAgentsAreAvoidedButSampleNoAvoidance) {
+    MakeLevel({Floor()});
+    NavMeshAgent* walker = MakeAgent({0, 0, -6});
+    std::vector<NavMeshAgent*> held;
+    for (float x : {-1.5f, 0.f, 1.5f}) {
+        held.push_back(MakeAgent({x, 0, 0}));
+        held.back()->SetIsStopped(true);
+    }
+    mEngine->StepFrame();
+    ASSERT_TRUE(walker->SetDestination({0, 0, 6}));
+    std::vector<glm::vec3> standAt;
+    for (NavMeshAgent* agent : held)
+        standAt.push_back(agent->transform()->position());
+    int heldSamples = 0;
+    float closest = 100.f;
+    const bool arrived = WalkTo(walker, {0, 0, 6}, 10.f, 0.3f, [&](const glm::vec3& p) {
+        heldSamples = std::max(heldSamples, Nav().VelocitySampleCount());
+        for (NavMeshAgent* agent : held)
+            closest = std::min(closest, glm::length(p - agent->transform()->position()));
+    });
+    EXPECT_TRUE(arrived);
+    EXPECT_GT(closest, 0.8f) << "the walker went round the held agents";
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_LT(glm::length(held[i]->transform()->position() - standAt[i]), 0.05f);
+    ASSERT_GT(heldSamples, 0);
+
+    ASSERT_TRUE(walker->SetDestination({0, 0, -6}));
+    for (NavMeshAgent* agent : held) {
+        agent->SetIsStopped(false);
+        ASSERT_TRUE(agent->SetDestination(agent->transform()->position() + glm::vec3(0, 0, 4)));
+    }
+    mEngine->StepFrames(2);
+    EXPECT_GT(Nav().VelocitySampleCount(), 3 * heldSamples) << "the released agents sample too";
+}
+
 } // namespace
 } // namespace rk::test
