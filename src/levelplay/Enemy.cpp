@@ -88,6 +88,10 @@ void Enemy::AwakeInit() {
         const bool face = mFaceTrans != nullptr && renderer->transform()->IsChildOf(mFaceTrans);
         if (!face) mRenderers.emplace_back(renderer);
     }
+    // The grey copies a landing paints are made now: making them as the body lands would allocate
+    // in the middle of play. They stay unused until then, so the living keep batching together.
+    for (rk::Renderer* renderer : mRenderers)
+        renderer->PrepareOwnMaterials();
     mAgent = GetComponent<rk::NavMeshAgent>();
     mBody = GetComponent<rk::Rigidbody>();
     mCol = GetComponent<rk::Collider>();

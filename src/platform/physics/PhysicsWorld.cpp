@@ -281,8 +281,13 @@ void PhysicsWorld::AddBody(Rigidbody* pBody) {
     mBodyOrderDirty = true;
     MarkBodyDirty(pBody);
     // Colliders below may have belonged to an outer body or been static until now.
-    for (Collider* c : pBody->GetComponentsInChildren<Collider>(false))
+    pBody->gameObject()->GetComponentsInChildren<Collider>(mFoundColliders, false);
+    for (Collider* c : mFoundColliders)
         if (c->mWorld == this) MarkColliderDirty(c);
+    // Room for every collider below, switched off ones included: a ragdoll part whose colliders
+    // come on when its enemy dies then rebuilds without allocating.
+    pBody->mShapeColliders.reserve(mFoundColliders.size());
+    pBody->mRetiredShapes.reserve(mFoundColliders.size());
 }
 
 void PhysicsWorld::MarkBodyDirty(Rigidbody* pBody) {
@@ -439,12 +444,16 @@ void PhysicsWorld::RebuildBody(Rigidbody* pBody) {
     if (depth != pBody->mDepth) mBodyOrderDirty = true;
     pBody->mDepth = depth;
 
-    std::vector<Collider*> colliders;
-    for (Collider* c : go->GetComponentsInChildren<Collider>(false))
-        if (c->mWorld == this && c->mBody == pBody && !c->mIsTrigger && !c->mDirty) colliders.push_back(c);
+    std::vector<Collider*>& colliders = mFoundColliders;
+    go->GetComponentsInChildren<Collider>(colliders, false);
+    std::erase_if(colliders, [this, pBody](const Collider* c) {
+        return !(c->mWorld == this && c->mBody == pBody && !c->mIsTrigger && !c->mDirty);
+    });
 
     // Old shapes stay alive until the body has been re-added with the new one.
-    std::vector<std::unique_ptr<btCollisionShape>> retired = std::move(pBody->mRetiredShapes);
+    std::vector<std::unique_ptr<btCollisionShape>>& retired = mRetiring;
+    for (std::unique_ptr<btCollisionShape>& old : pBody->mRetiredShapes)
+        retired.push_back(std::move(old));
     pBody->mRetiredShapes.clear();
     std::unique_ptr<btCompoundShape> oldCompound = std::move(pBody->mCompound);
     std::unique_ptr<btCollisionShape> oldEmpty = std::move(pBody->mEmptyShape);
@@ -502,6 +511,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* pBody) {
     mWorld->addRigidBody(rb, FILTER_GROUP, FILTER_MASK);
     pBody->mInBulletWorld = true;
     RememberPose(pBody, objectPose);
+    retired.clear();
 }
 
 void PhysicsWorld::RememberPose(Rigidbody* pBody, const bt::Pose& pPose) {

@@ -16,6 +16,7 @@ class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionObject;
+class btCollisionShape;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
@@ -160,6 +161,10 @@ private:
     std::vector<Collider*> mColliders;
     std::vector<Rigidbody*> mBodies; // outermost first
     std::vector<Joint*> mJoints;
+    // Scratch list of the colliders below a body while it joins or is rebuilt (kept to stay grown).
+    std::vector<Collider*> mFoundColliders;
+    // Shapes a rebuilt body let go of, freed once it is back in the world with its new ones.
+    std::vector<std::unique_ptr<btCollisionShape>> mRetiring;
     bool mStructureDirty = false;
     bool mBodyOrderDirty = false;
     bool mRefilter = false;
