@@ -102,6 +102,11 @@ void Enemy::AwakeInit() {
     for (const std::string& trigger : mTriggerList)
         mTriggerStateHashes.push_back(rk::Animator::StringToHash("Base Layer." + trigger));
     mFSM = std::make_unique<FSM<Enemy>>(this);
+    // Every state is made now: one made on its first visit would allocate in the middle of a fight.
+    mFSM->Prepare<EnemyStateWait>();
+    mFSM->Prepare<EnemyStateWalk>();
+    mFSM->Prepare<EnemyStateAttack>();
+    mFSM->Prepare<EnemyStateHit>();
     mGoEmojis.clear();
     if (mFaceTrans != nullptr)
         for (const auto& child : mFaceTrans->gameObject()->children())

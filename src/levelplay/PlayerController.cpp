@@ -293,8 +293,9 @@ void PlayerController::ReadyKick(rk::GameObject* pCol) {
     if (enemy != nullptr) {
         rk::Tweens::LookAt(mTrans, facePoint, IsInBT() ? FACE_ENEMY_BT : FACE_ENEMY)
             .SetUpdate(true)
-            .OnComplete([self = rk::Ref<PlayerController>(this), serial] {
-                if (PlayerController* player = self.Get()) player->Kick(serial);
+            .OnComplete([self = Handle(), serial] {
+                if (auto* player = static_cast<PlayerController*>(rk::Object::Resolve(self)))
+                    player->Kick(serial);
             });
         return;
     }
@@ -314,8 +315,10 @@ void PlayerController::Kick(uint32_t pSerial) {
             },
             KickCD, 1, true);
     SwitchToKick();
-    auto impact = [self = rk::Ref<PlayerController>(this), pSerial] {
-        if (PlayerController* player = self.Get()) player->Impact(pSerial);
+    // A handle and a serial fit in the callback's own storage (a Ref and a serial would not), so a
+    // kick schedules its steps without allocating.
+    auto impact = [self = Handle(), pSerial] {
+        if (auto* player = static_cast<PlayerController*>(rk::Object::Resolve(self))) player->Impact(pSerial);
     };
     rk::Transform* leg = MyLegTrans.Get();
     if (leg == nullptr) {
@@ -346,8 +349,9 @@ void PlayerController::Impact(uint32_t pSerial) {
         }
         GameManager::Instance()->LightVibrate();
     }
-    auto finish = [self = rk::Ref<PlayerController>(this), pSerial] {
-        if (PlayerController* player = self.Get()) player->FinishKick(pSerial);
+    auto finish = [self = Handle(), pSerial] {
+        if (auto* player = static_cast<PlayerController*>(rk::Object::Resolve(self)))
+            player->FinishKick(pSerial);
     };
     rk::Transform* leg = MyLegTrans.Get();
     if (leg == nullptr) {
@@ -375,8 +379,10 @@ void PlayerController::EnableKick(bool pEnable) {
     Trigger* kick = KickTrigger.Get();
     if (kick == nullptr) return;
     // The colliders, not the object: content may put the volume on an object that carries more.
-    for (rk::Collider* collider : kick->gameObject()->GetComponents<rk::Collider>())
-        collider->SetEnabled(pEnable);
+    // Switching one off raises exits whose callbacks may change the object, hence the snapshot.
+    const rk::ObjectSnapshot<rk::Component> components(kick->gameObject()->components());
+    for (size_t i = 0; i < components.size(); ++i)
+        if (auto* collider = dynamic_cast<rk::Collider*>(components.Get(i))) collider->SetEnabled(pEnable);
 }
 
 // ---------------------------------------------------------------------------------------------

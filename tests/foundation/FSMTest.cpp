@@ -34,6 +34,10 @@ public:
         BaseState::ExecuteState(pDeltaTime);
         mMaster->Journal.push_back(fmt::format("{}.Execute({})", Label(), pDeltaTime));
     }
+    void PrepareState(FsmMaster* pMaster) override {
+        pMaster->Journal.push_back(
+            fmt::format("{}.Prepare(current={})", Label(), mFSM->CurrentState().Name()));
+    }
 
     int Visits = 0;
 
@@ -129,6 +133,24 @@ TEST(FSMTest, ChangingToTheCurrentClassReentersTheSameObject) {
     machine.ChangeState<FsmIdle>();
     EXPECT_EQ(master.Entered.back(), master.Entered[0]);
     EXPECT_EQ(FsmIdle::sConstructed - constructedBefore, 1);
+}
+
+// A state made ahead is made once, prepared with the master but not entered, and is the object its
+// first visit enters; preparing it again, or a state made by a visit, does nothing.
+TEST(FSMTest, PreparedStateIsMadeOnceAndEnteredOnItsFirstVisit) {
+    FsmMaster master;
+    FSM<FsmMaster> machine(&master);
+    const int constructedBefore = FsmIdle::sConstructed;
+    machine.ChangeState<FsmWalk>();
+    machine.Prepare<FsmIdle>();
+    machine.Prepare<FsmIdle>();
+    machine.Prepare<FsmWalk>();
+    EXPECT_EQ(FsmIdle::sConstructed - constructedBefore, 1);
+    EXPECT_EQ(machine.CurrentState(), StateType::Of<FsmWalk>()) << "preparing enters nothing";
+    machine.ChangeState<FsmIdle>();
+    EXPECT_EQ(FsmIdle::sConstructed - constructedBefore, 1);
+    EXPECT_EQ(master.Journal, (Journal{"FsmWalk.Enter(current=)", "FsmIdle.Prepare(current=FsmWalk)",
+                                       "FsmWalk.Exit(FsmIdle)", "FsmIdle.Enter(current=FsmWalk)"}));
 }
 
 TEST(FSMTest, InactiveMachineStopsExecutingButStillChangesStates) {
