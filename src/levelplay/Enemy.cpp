@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/fx/EffectPool.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -33,6 +34,8 @@
 namespace {
 constexpr const char* BLOOD_FX_PATH = "Prefabs/FX/BlooddeadEnemy";
 constexpr const char* WATER_FX_PATH = "Prefabs/FX/WaterSplash";
+// Splashes the pool keeps ready for bodies that land in water; more at once are built then.
+constexpr int WATER_FX_READY = 4;
 constexpr float HOP_DISTANCE = 3.5f;
 constexpr float HOP_POWER = 2.f;
 constexpr float HOP_DURATION = 0.5f;
@@ -117,6 +120,9 @@ void Enemy::AwakeInit() {
     mKickForce = mIsBoss ? 40.f : 30.f;
     mBloodFX = ResourceManager::Instance()->LoadRes<rk::Template>(BLOOD_FX_PATH);
     mWaterFX = ResourceManager::Instance()->LoadRes<rk::Template>(WATER_FX_PATH);
+    // A body bleeds once, where it lands, and stays so: its own blood waits on it from now on.
+    rk::EffectPool::Prewarm(mBloodFX, 1, BloodAnchor());
+    rk::EffectPool::Prewarm(mWaterFX, WATER_FX_READY);
     SetColTrigger(false);
 }
 
@@ -343,14 +349,18 @@ void Enemy::DelayActiveHMD() {
 void Enemy::OnHitMap(bool pIsWater) {
     SetGrey();
     ChangeFace(EnemyEmoji::Dead);
-    rk::Transform* anchor = mBloodTrans != nullptr ? mBloodTrans.Get() : mTrans.Get();
+    rk::Transform* anchor = BloodAnchor();
     if (pIsWater) {
-        if (mWaterFX != nullptr) rk::Object::Instantiate(mWaterFX, anchor->position(), NO_ROTATION);
+        if (mWaterFX != nullptr) rk::EffectPool::Play(mWaterFX, anchor->position(), NO_ROTATION);
         if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(SoundType::Fall_Water, 1.f);
     } else if (mBloodFX != nullptr) {
-        rk::Object::Instantiate(mBloodFX, anchor->position(), anchor->rotation(), anchor);
+        rk::EffectPool::Play(mBloodFX, anchor->position(), anchor->rotation(), anchor);
     }
     if (!mHAttrList->empty() && mHAttrList->front() != nullptr) mHAttrList->front()->Deactive();
+}
+
+rk::Transform* Enemy::BloodAnchor() const {
+    return mBloodTrans != nullptr ? mBloodTrans.Get() : mTrans.Get();
 }
 
 void Enemy::SetGrey() {

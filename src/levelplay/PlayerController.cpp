@@ -17,6 +17,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/fx/EffectPool.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/Tweens.h"
@@ -37,6 +38,7 @@
 
 namespace {
 constexpr float STICK_DEAD = 0.01f;
+constexpr int KICK_FX_READY = 3;
 constexpr float ENTRANCE_TURN_SPEED = 240.f;
 constexpr float ENEMY_TURN_SPEED = 220.f;
 constexpr float APPROACH_REACH = 5.f;
@@ -63,6 +65,8 @@ void PlayerController::Awake() {
     // Progression equips roles without knowing the player; it shows them through this hook.
     GameManager::DelShowRole = [](PlayerController& pPlayer) { pPlayer.ShowCurrentRole(); };
     mTrans = transform();
+    // Kicks follow each other faster than their effect lasts: a few wait ready.
+    rk::EffectPool::Prewarm(KickFxTemplate, KICK_FX_READY);
     if (Trigger* kick = KickTrigger.Get())
         kick->onTriggerStay = [self = rk::Ref<PlayerController>(this)](rk::GameObject* pCol) {
             if (PlayerController* player = self.Get()) player->ReadyKick(pCol);
@@ -345,7 +349,7 @@ void PlayerController::Impact(uint32_t pSerial) {
             audio->PlaySound(mKickDoor ? SoundType::Kick_Door : SoundType::Kick_Normal, 1.f);
         if (KickFxTemplate != nullptr) {
             const glm::vec3 at = KickFxTrans.Get() != nullptr ? KickFxTrans->position() : mTrans->position();
-            rk::Object::Instantiate(KickFxTemplate, at, glm::quat(1.f, 0.f, 0.f, 0.f));
+            rk::EffectPool::Play(KickFxTemplate, at, glm::quat(1.f, 0.f, 0.f, 0.f));
         }
         GameManager::Instance()->LightVibrate();
     }
