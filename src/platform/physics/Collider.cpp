@@ -14,6 +14,8 @@ Collider::Collider() = default;
 
 Collider::~Collider() {
     if (mWorld != nullptr) mWorld->RemoveCollider(this);
+    // Only a world still running is told: one gone already has nothing to count.
+    if (mKnownBy != nullptr && PhysicsWorld::Find() == mKnownBy) mKnownBy->ForgetCollider();
 }
 
 void Collider::OnEnable() {

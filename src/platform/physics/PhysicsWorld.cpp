@@ -79,6 +79,12 @@ void ForEachBehaviour(GameObject* pObject, F&& pCall) {
     }
 }
 
+/// Grows pList's capacity to at least pCount, doubling, so calls for a little more each stay cheap.
+template <class V>
+void ReserveRoom(V& pList, size_t pCount) {
+    if (pList.capacity() < pCount) pList.reserve(std::max(pCount, 2 * pList.capacity()));
+}
+
 bool LayerInMask(int pMask, int pLayer) {
     return ((static_cast<uint32_t>(pMask) >> pLayer) & 1u) != 0;
 }
@@ -221,6 +227,13 @@ bool PhysicsWorld::ShouldPair(const Side& pA, const Side& pB) const {
 
 void PhysicsWorld::AddCollider(Collider* pCollider) {
     if (pCollider->mWorld == this) return;
+    if (pCollider->mKnownBy != this) {
+        // Room for every collider that has ever joined and still exists: one switched off (a limp
+        // ragdoll's) comes back without growing the list.
+        pCollider->mKnownBy = this;
+        ++mCollidersKnown;
+        ReserveRoom(mColliders, mCollidersKnown);
+    }
     pCollider->mWorld = this;
     mColliders.push_back(pCollider);
     MarkColliderDirty(pCollider);
@@ -288,6 +301,8 @@ void PhysicsWorld::AddBody(Rigidbody* pBody) {
     // come on when its enemy dies then rebuilds without allocating.
     pBody->mShapeColliders.reserve(mFoundColliders.size());
     pBody->mRetiredShapes.reserve(mFoundColliders.size());
+    // A rebuild retires at most the body's old shapes and its colliders' ones.
+    ReserveRoom(mRetiring, 2 * mFoundColliders.size());
 }
 
 void PhysicsWorld::MarkBodyDirty(Rigidbody* pBody) {

@@ -121,6 +121,8 @@ private:
     void AddCollider(Collider* pCollider);
     void RemoveCollider(Collider* pCollider);
     void MarkColliderDirty(Collider* pCollider);
+    /// A collider this world knew is gone (the count only sizes a list, so it never goes below 0).
+    void ForgetCollider() { mCollidersKnown -= mCollidersKnown > 0 ? 1 : 0; }
     void AddBody(Rigidbody* pBody);
     void RemoveBody(Rigidbody* pBody);
     void MarkBodyDirty(Rigidbody* pBody);
@@ -161,6 +163,8 @@ private:
     std::vector<Collider*> mColliders;
     std::vector<Rigidbody*> mBodies; // outermost first
     std::vector<Joint*> mJoints;
+    // Colliders alive that have joined this world at least once.
+    size_t mCollidersKnown = 0;
     // Scratch list of the colliders below a body while it joins or is rebuilt (kept to stay grown).
     std::vector<Collider*> mFoundColliders;
     // Shapes a rebuilt body let go of, freed once it is back in the world with its new ones.
