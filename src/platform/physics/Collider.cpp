@@ -18,6 +18,11 @@ Collider::~Collider() {
     if (mKnownBy != nullptr && PhysicsWorld::Find() == mKnownBy) mKnownBy->ForgetCollider();
 }
 
+void Collider::Awake() {
+    // Counted from the start, switched on or not: the world keeps room for it.
+    if (PhysicsWorld* world = PhysicsWorld::Current()) world->KnowCollider(this);
+}
+
 void Collider::OnEnable() {
     if (PhysicsWorld* world = PhysicsWorld::Current()) world->AddCollider(this);
 }

@@ -48,6 +48,7 @@ public:
     btCollisionShape* bulletShape() const { return mShape.get(); }
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

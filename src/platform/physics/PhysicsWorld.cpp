@@ -227,16 +227,19 @@ bool PhysicsWorld::ShouldPair(const Side& pA, const Side& pB) const {
 
 void PhysicsWorld::AddCollider(Collider* pCollider) {
     if (pCollider->mWorld == this) return;
-    if (pCollider->mKnownBy != this) {
-        // Room for every collider that has ever joined and still exists: one switched off (a limp
-        // ragdoll's) comes back without growing the list.
-        pCollider->mKnownBy = this;
-        ++mCollidersKnown;
-        ReserveRoom(mColliders, mCollidersKnown);
-    }
+    KnowCollider(pCollider);
     pCollider->mWorld = this;
     mColliders.push_back(pCollider);
     MarkColliderDirty(pCollider);
+}
+
+void PhysicsWorld::KnowCollider(Collider* pCollider) {
+    if (pCollider->mKnownBy == this) return;
+    // Room for every collider alive that may join, so one switched on late (a limp ragdoll's, off
+    // since it woke) joins without growing the list.
+    pCollider->mKnownBy = this;
+    ++mCollidersKnown;
+    ReserveRoom(mColliders, mCollidersKnown);
 }
 
 void PhysicsWorld::MarkColliderDirty(Collider* pCollider) {

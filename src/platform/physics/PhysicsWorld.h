@@ -121,6 +121,8 @@ private:
     void AddCollider(Collider* pCollider);
     void RemoveCollider(Collider* pCollider);
     void MarkColliderDirty(Collider* pCollider);
+    /// Counts a collider that exists in this world's scene, joined or not (sizes mColliders).
+    void KnowCollider(Collider* pCollider);
     /// A collider this world knew is gone (the count only sizes a list, so it never goes below 0).
     void ForgetCollider() { mCollidersKnown -= mCollidersKnown > 0 ? 1 : 0; }
     void AddBody(Rigidbody* pBody);
