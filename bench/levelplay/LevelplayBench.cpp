@@ -4,8 +4,10 @@
 #include "support/AllocationCounter.h"
 
 #include "app/Registration.h"
+#include "levelplay/BulletTimeController.h"
 #include "levelplay/GameLogic.h"
 #include "levelplay/MapManager.h"
+#include "levelplay/PlayerController.h"
 #include "levelplay/Room.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
@@ -130,15 +132,22 @@ void BootGuideLevel(rk::Engine& pEngine) {
             if (Room* r = room.Get()) r->WakeUpAllEnemy();
 }
 
-Run MeasureEngine(rk::Engine& pEngine) {
-    for (int i = 0; i < WARM_UP_FRAMES; ++i)
+/// Runs before each frame of a measurement (the scenario's own input); nothing by default.
+using FrameHook = void (*)();
+
+Run MeasureEngine(rk::Engine& pEngine, FrameHook pBeforeFrame = nullptr) {
+    for (int i = 0; i < WARM_UP_FRAMES; ++i) {
+        if (pBeforeFrame != nullptr) pBeforeFrame();
         pEngine.StepFrame();
+    }
     rk::PhysicsWorld* physics = rk::PhysicsWorld::Find();
     const int64_t stepsBefore = physics != nullptr ? physics->StepCount() : 0;
     const uint64_t allocations = rk::test::AllocationCount();
     const auto start = Clock::now();
-    for (int i = 0; i < MEASURED_FRAMES; ++i)
+    for (int i = 0; i < MEASURED_FRAMES; ++i) {
+        if (pBeforeFrame != nullptr) pBeforeFrame();
         pEngine.StepFrame();
+    }
     Run run;
     run.MsPerFrame =
         std::chrono::duration<double, std::milli>(Clock::now() - start).count() / MEASURED_FRAMES;
@@ -203,6 +212,32 @@ void BM_GuideLevelWalked(benchmark::State& pState) {
     }
 }
 BENCHMARK(BM_GuideLevelWalked)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+/// Walked as above, the game slowed down the whole time: bullet time is entered again whenever it ends
+/// (its stages, timers and post effects run throughout; the entries themselves are counted too).
+void BM_GuideLevelBulletTime(benchmark::State& pState) {
+    for (auto _ : pState) {
+        rk::Engine engine;
+        Zorbel::ZRBSDKManager::Instance()->SetIsNoAllAD(true);
+        BootGuideLevel(engine);
+        rk::UIInput::SetKeyAxis(0.f, 1.f);
+        const Run run = MeasureEngine(engine, [] {
+            PlayerController* player = GameManager::Instance()->CurPlayer.Get();
+            BulletTimeController* bt =
+                player != nullptr ? player->GetComponent<BulletTimeController>() : nullptr;
+            if (bt != nullptr && !bt->IsInBT()) bt->EnterBT();
+        });
+        rk::UIInput::SetKeyAxis(0.f, 0.f);
+        pState.SetIterationTime(run.MsPerFrame / 1000.0);
+        pState.counters["engine_ms_per_frame"] = run.MsPerFrame;
+        pState.counters["engine_allocs_per_frame"] = run.AllocationsPerFrame;
+    }
+}
+BENCHMARK(BM_GuideLevelBulletTime)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 /// A copy of a Bullet shape made from its parameters, the way a program building its world from the
 /// same files would make it.

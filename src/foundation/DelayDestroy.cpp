@@ -2,7 +2,13 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/fx/EffectPool.h"
+
+void DelayDestroy::OnEnable() {
+    // A pooled instance plays again and again, and Start runs only once.
+    if (rk::EffectPool::IsPooled(gameObject())) rk::EffectPool::Release(gameObject(), DelayTime);
+}
 
 void DelayDestroy::Start() {
-    rk::Object::Destroy(gameObject(), DelayTime);
+    if (!rk::EffectPool::IsPooled(gameObject())) rk::Object::Destroy(gameObject(), DelayTime);
 }

@@ -29,21 +29,9 @@ public:
             rk::Log::Error("State Class :  is not found!");
             return;
         }
-        BaseState<T>* next = nullptr;
-        auto known = mStateDic.find(pStateType);
-        if (known != mStateDic.end()) {
-            next = known->second.get();
-        } else {
-            std::unique_ptr<StateObject> created = pStateType.Create();
-            next = dynamic_cast<BaseState<T>*>(created.get());
-            if (next == nullptr) {
-                rk::Log::Errorf("State Class : {} is not a {}!", pStateType.Name(), TypeName<BaseState<T>>());
-                return;
-            }
-            created.release();
-            next->SetFSM(this);
-            mStateDic.emplace(pStateType, std::unique_ptr<BaseState<T>>(next));
-        }
+        BaseState<T>* next = Find(pStateType);
+        if (next == nullptr) next = Create(pStateType);
+        if (next == nullptr) return;
         if (mCurrentState != nullptr) mCurrentState->ExitState(pStateType);
         next->EnterState(mMaster);
         mCurrentState = next;
@@ -52,6 +40,14 @@ public:
     template <class S>
     void ChangeState() {
         ChangeState(StateType::Of<S>());
+    }
+
+    /// Makes the state of class S now, without entering it, so its first visit need not make it. A
+    /// state made already is left as it is.
+    template <class S>
+    void Prepare() {
+        const StateType type = StateType::Of<S>();
+        if (Find(type) == nullptr) Create(type);
     }
 
     /// Runs one step of the current state while the machine is active.
@@ -64,6 +60,25 @@ public:
     bool IsActive() const { return mActive; }
 
 private:
+    BaseState<T>* Find(StateType pStateType) const {
+        auto known = mStateDic.find(pStateType);
+        return known != mStateDic.end() ? known->second.get() : nullptr;
+    }
+    /// The new state of class pStateType, kept for the machine's life; null (logged) when the class
+    /// is not a state of this machine.
+    BaseState<T>* Create(StateType pStateType) {
+        std::unique_ptr<StateObject> created = pStateType.Create();
+        auto* state = dynamic_cast<BaseState<T>*>(created.get());
+        if (state == nullptr) {
+            rk::Log::Errorf("State Class : {} is not a {}!", pStateType.Name(), TypeName<BaseState<T>>());
+            return nullptr;
+        }
+        created.release();
+        state->SetFSM(this);
+        mStateDic.emplace(pStateType, std::unique_ptr<BaseState<T>>(state));
+        return state;
+    }
+
     std::unordered_map<StateType, std::unique_ptr<BaseState<T>>> mStateDic;
     T* mMaster = nullptr;
     BaseState<T>* mCurrentState = nullptr;

@@ -52,6 +52,10 @@ void Bomb::Explode() {
     mExploded = true;
     ++sExploding;
     rk::Transform* own = transform();
+    // FIXME: the explosion is still built as it goes off (a bomb goes off once). Taken from the
+    // effect pool, it changed how seeded runs of levels with bombs play out (most likely through the
+    // object ids the blast's fragments get right after it, which order their contacts); left for a
+    // change that may alter seeded runs.
     if (mExplodeFX != nullptr)
         rk::Object::Instantiate(mExplodeFX, own->position(), glm::quat(1.f, 0.f, 0.f, 0.f));
     if (mExploder != nullptr) mExploder->Explode();

@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/fx/EffectPool.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -33,6 +34,8 @@
 namespace {
 constexpr const char* BLOOD_FX_PATH = "Prefabs/FX/BlooddeadEnemy";
 constexpr const char* WATER_FX_PATH = "Prefabs/FX/WaterSplash";
+// Splashes the pool keeps ready for bodies that land in water; more at once are built then.
+constexpr int WATER_FX_READY = 4;
 constexpr float HOP_DISTANCE = 3.5f;
 constexpr float HOP_POWER = 2.f;
 constexpr float HOP_DURATION = 0.5f;
@@ -88,6 +91,10 @@ void Enemy::AwakeInit() {
         const bool face = mFaceTrans != nullptr && renderer->transform()->IsChildOf(mFaceTrans);
         if (!face) mRenderers.emplace_back(renderer);
     }
+    // The grey copies a landing paints are made now: making them as the body lands would allocate
+    // in the middle of play. They stay unused until then, so the living keep batching together.
+    for (rk::Renderer* renderer : mRenderers)
+        renderer->PrepareOwnMaterials();
     mAgent = GetComponent<rk::NavMeshAgent>();
     mBody = GetComponent<rk::Rigidbody>();
     mCol = GetComponent<rk::Collider>();
@@ -98,6 +105,13 @@ void Enemy::AwakeInit() {
     for (const std::string& trigger : mTriggerList)
         mTriggerStateHashes.push_back(rk::Animator::StringToHash("Base Layer." + trigger));
     mFSM = std::make_unique<FSM<Enemy>>(this);
+    // Every state is made now: one made on its first visit would allocate in the middle of a fight.
+    // FIXME: the attack and hit states still add their timers on their first visit; made here, the
+    // timers would update earlier in the frame than they do, and seeded runs would play otherwise.
+    mFSM->Prepare<EnemyStateWait>();
+    mFSM->Prepare<EnemyStateWalk>();
+    mFSM->Prepare<EnemyStateAttack>();
+    mFSM->Prepare<EnemyStateHit>();
     mGoEmojis.clear();
     if (mFaceTrans != nullptr)
         for (const auto& child : mFaceTrans->gameObject()->children())
@@ -106,6 +120,9 @@ void Enemy::AwakeInit() {
     mKickForce = mIsBoss ? 40.f : 30.f;
     mBloodFX = ResourceManager::Instance()->LoadRes<rk::Template>(BLOOD_FX_PATH);
     mWaterFX = ResourceManager::Instance()->LoadRes<rk::Template>(WATER_FX_PATH);
+    // A body bleeds once, where it lands, and stays so: its own blood waits on it from now on.
+    rk::EffectPool::Prewarm(mBloodFX, 1, BloodAnchor());
+    rk::EffectPool::Prewarm(mWaterFX, WATER_FX_READY);
     SetColTrigger(false);
 }
 
@@ -332,14 +349,18 @@ void Enemy::DelayActiveHMD() {
 void Enemy::OnHitMap(bool pIsWater) {
     SetGrey();
     ChangeFace(EnemyEmoji::Dead);
-    rk::Transform* anchor = mBloodTrans != nullptr ? mBloodTrans.Get() : mTrans.Get();
+    rk::Transform* anchor = BloodAnchor();
     if (pIsWater) {
-        if (mWaterFX != nullptr) rk::Object::Instantiate(mWaterFX, anchor->position(), NO_ROTATION);
+        if (mWaterFX != nullptr) rk::EffectPool::Play(mWaterFX, anchor->position(), NO_ROTATION);
         if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(SoundType::Fall_Water, 1.f);
     } else if (mBloodFX != nullptr) {
-        rk::Object::Instantiate(mBloodFX, anchor->position(), anchor->rotation(), anchor);
+        rk::EffectPool::Play(mBloodFX, anchor->position(), anchor->rotation(), anchor);
     }
     if (!mHAttrList->empty() && mHAttrList->front() != nullptr) mHAttrList->front()->Deactive();
+}
+
+rk::Transform* Enemy::BloodAnchor() const {
+    return mBloodTrans != nullptr ? mBloodTrans.Get() : mTrans.Get();
 }
 
 void Enemy::SetGrey() {

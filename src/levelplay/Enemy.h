@@ -101,6 +101,8 @@ public:
     /// The dead body's first landing on the map (false) or in water (true).
     void OnHitMap(bool pIsWater);
     /// Greys every material of this enemy's body.
+    /// Where the blood and splash effects of a landing appear.
+    rk::Transform* BloodAnchor() const;
     void SetGrey();
 
     /// The state the behaviour machine is in (none before AwakeInit).

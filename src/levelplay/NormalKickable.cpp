@@ -6,11 +6,17 @@
 #include "platform/assets/Template.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/fx/EffectPool.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <glm/geometric.hpp>
+
+namespace {
+// Splashes the pool keeps ready for props that fall into water; more at once are built then.
+constexpr int SPLASHES_READY = 4;
+} // namespace
 
 void NormalKickable::AwakeInit() {
     mTrans = transform();
@@ -32,6 +38,7 @@ void NormalKickable::AwakeInit() {
     mAlwaysKickable = true;
     mKickForce = 60.f;
     mWaterFX = ResourceManager::Instance()->LoadRes<rk::Template>("Prefabs/FX/WaterSplash");
+    rk::EffectPool::Prewarm(mWaterFX, SPLASHES_READY);
 }
 
 void NormalKickable::Kicked(rk::Transform* pKickerTrans) {
@@ -48,6 +55,6 @@ void NormalKickable::Kicked(rk::Transform* pKickerTrans) {
 void NormalKickable::OnTriggerEnter(rk::Collider* pOther) {
     if (pOther == nullptr || pOther->gameObject()->layer() != WATER_LAYER) return;
     if (mWaterFX != nullptr)
-        rk::Object::Instantiate(mWaterFX, transform()->position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+        rk::EffectPool::Play(mWaterFX, transform()->position(), glm::quat(1.f, 0.f, 0.f, 0.f));
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(SoundType::Fall_Water, 1.f);
 }

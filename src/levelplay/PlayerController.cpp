@@ -17,6 +17,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/fx/EffectPool.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/Tweens.h"
@@ -37,6 +38,7 @@
 
 namespace {
 constexpr float STICK_DEAD = 0.01f;
+constexpr int KICK_FX_READY = 3;
 constexpr float ENTRANCE_TURN_SPEED = 240.f;
 constexpr float ENEMY_TURN_SPEED = 220.f;
 constexpr float APPROACH_REACH = 5.f;
@@ -63,6 +65,8 @@ void PlayerController::Awake() {
     // Progression equips roles without knowing the player; it shows them through this hook.
     GameManager::DelShowRole = [](PlayerController& pPlayer) { pPlayer.ShowCurrentRole(); };
     mTrans = transform();
+    // Kicks follow each other faster than their effect lasts: a few wait ready.
+    rk::EffectPool::Prewarm(KickFxTemplate, KICK_FX_READY);
     if (Trigger* kick = KickTrigger.Get())
         kick->onTriggerStay = [self = rk::Ref<PlayerController>(this)](rk::GameObject* pCol) {
             if (PlayerController* player = self.Get()) player->ReadyKick(pCol);
@@ -293,8 +297,9 @@ void PlayerController::ReadyKick(rk::GameObject* pCol) {
     if (enemy != nullptr) {
         rk::Tweens::LookAt(mTrans, facePoint, IsInBT() ? FACE_ENEMY_BT : FACE_ENEMY)
             .SetUpdate(true)
-            .OnComplete([self = rk::Ref<PlayerController>(this), serial] {
-                if (PlayerController* player = self.Get()) player->Kick(serial);
+            .OnComplete([self = Handle(), serial] {
+                if (auto* player = static_cast<PlayerController*>(rk::Object::Resolve(self)))
+                    player->Kick(serial);
             });
         return;
     }
@@ -314,8 +319,10 @@ void PlayerController::Kick(uint32_t pSerial) {
             },
             KickCD, 1, true);
     SwitchToKick();
-    auto impact = [self = rk::Ref<PlayerController>(this), pSerial] {
-        if (PlayerController* player = self.Get()) player->Impact(pSerial);
+    // A handle and a serial fit in the callback's own storage (a Ref and a serial would not), so a
+    // kick schedules its steps without allocating.
+    auto impact = [self = Handle(), pSerial] {
+        if (auto* player = static_cast<PlayerController*>(rk::Object::Resolve(self))) player->Impact(pSerial);
     };
     rk::Transform* leg = MyLegTrans.Get();
     if (leg == nullptr) {
@@ -342,12 +349,13 @@ void PlayerController::Impact(uint32_t pSerial) {
             audio->PlaySound(mKickDoor ? SoundType::Kick_Door : SoundType::Kick_Normal, 1.f);
         if (KickFxTemplate != nullptr) {
             const glm::vec3 at = KickFxTrans.Get() != nullptr ? KickFxTrans->position() : mTrans->position();
-            rk::Object::Instantiate(KickFxTemplate, at, glm::quat(1.f, 0.f, 0.f, 0.f));
+            rk::EffectPool::Play(KickFxTemplate, at, glm::quat(1.f, 0.f, 0.f, 0.f));
         }
         GameManager::Instance()->LightVibrate();
     }
-    auto finish = [self = rk::Ref<PlayerController>(this), pSerial] {
-        if (PlayerController* player = self.Get()) player->FinishKick(pSerial);
+    auto finish = [self = Handle(), pSerial] {
+        if (auto* player = static_cast<PlayerController*>(rk::Object::Resolve(self)))
+            player->FinishKick(pSerial);
     };
     rk::Transform* leg = MyLegTrans.Get();
     if (leg == nullptr) {
@@ -375,8 +383,10 @@ void PlayerController::EnableKick(bool pEnable) {
     Trigger* kick = KickTrigger.Get();
     if (kick == nullptr) return;
     // The colliders, not the object: content may put the volume on an object that carries more.
-    for (rk::Collider* collider : kick->gameObject()->GetComponents<rk::Collider>())
-        collider->SetEnabled(pEnable);
+    // Switching one off raises exits whose callbacks may change the object, hence the snapshot.
+    const rk::ObjectSnapshot<rk::Component> components(kick->gameObject()->components());
+    for (size_t i = 0; i < components.size(); ++i)
+        if (auto* collider = dynamic_cast<rk::Collider*>(components.Get(i))) collider->SetEnabled(pEnable);
 }
 
 // ---------------------------------------------------------------------------------------------

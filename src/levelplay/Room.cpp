@@ -42,6 +42,7 @@ void Room::InitRoom() {
     for (Enemy* enemy : GetComponentsInChildren<Enemy>())
         mAllEnemies.emplace_back(enemy);
     mLeftEnemyCount = static_cast<int>(mAllEnemies.size());
+    mWakeOrder.reserve(mAllEnemies.size());
     const rk::Ref<Room> self(this);
     for (const rk::Ref<Enemy>& enemy : mAllEnemies)
         enemy->DelEnemyClear = [self] {
@@ -138,10 +139,11 @@ void Room::OnExitTriggerEnter(rk::GameObject* pCol) {
 }
 
 rk::Coroutine Room::RandomWakeEnemy() {
-    // By index over a copy: a woken enemy's callbacks may change the room's list.
-    const std::vector<rk::Ref<Enemy>> enemies = mAllEnemies;
-    for (const rk::Ref<Enemy>& ref : enemies) {
-        if (Enemy* enemy = ref.Get()) enemy->WakeUp();
+    // Over a copy: a woken enemy's callbacks may change the room's list. The copy is kept by the
+    // room, with room made for it once its enemies are known, so the entrance allocates nothing.
+    mWakeOrder = mAllEnemies;
+    for (size_t i = 0; i < mWakeOrder.size(); ++i) {
+        if (Enemy* enemy = mWakeOrder[i].Get()) enemy->WakeUp();
         co_await rk::WaitForSeconds{rk::Random::Range(WAKE_GAP_MIN, WAKE_GAP_MAX)};
     }
 }

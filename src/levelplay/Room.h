@@ -78,6 +78,8 @@ private:
     void ShowEnemyCount(bool pIsLast) const;
 
     std::vector<rk::Ref<Enemy>> mAllEnemies;
+    /// The enemies in the order the entrance wakes them (a copy of mAllEnemies taken then).
+    std::vector<rk::Ref<Enemy>> mWakeOrder;
     int mLeftEnemyCount = 0;
     bool mHasEntered = false;
     bool mIsLast = false;

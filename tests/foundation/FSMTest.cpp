@@ -131,6 +131,24 @@ TEST(FSMTest, ChangingToTheCurrentClassReentersTheSameObject) {
     EXPECT_EQ(FsmIdle::sConstructed - constructedBefore, 1);
 }
 
+// A state made ahead is made once and not entered, and is the object its first visit enters;
+// preparing it again, or a state made by a visit, does nothing.
+TEST(FSMTest, PreparedStateIsMadeOnceAndEnteredOnItsFirstVisit) {
+    FsmMaster master;
+    FSM<FsmMaster> machine(&master);
+    const int constructedBefore = FsmIdle::sConstructed;
+    machine.ChangeState<FsmWalk>();
+    machine.Prepare<FsmIdle>();
+    machine.Prepare<FsmIdle>();
+    machine.Prepare<FsmWalk>();
+    EXPECT_EQ(FsmIdle::sConstructed - constructedBefore, 1);
+    EXPECT_EQ(machine.CurrentState(), StateType::Of<FsmWalk>()) << "preparing enters nothing";
+    machine.ChangeState<FsmIdle>();
+    EXPECT_EQ(FsmIdle::sConstructed - constructedBefore, 1);
+    EXPECT_EQ(master.Journal, (Journal{"FsmWalk.Enter(current=)", "FsmWalk.Exit(FsmIdle)",
+                                       "FsmIdle.Enter(current=FsmWalk)"}));
+}
+
 TEST(FSMTest, InactiveMachineStopsExecutingButStillChangesStates) {
     FsmMaster master;
     FSM<FsmMaster> machine(&master);

@@ -9,6 +9,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
+#include "support/AllocationCounter.h"
 
 namespace lptest {
 namespace {
@@ -349,6 +350,25 @@ TEST_F(EnemyTest, LandingGreysOnlyThisEnemy) {
     EXPECT_NE(dead->Renderers()[1]->sharedMaterials()[0]->color, grey) << "the shared material is untouched";
     auto* deadFace = dead->mFaceTrans->gameObject()->children()[4]->GetComponentInChildren<rk::Renderer>();
     EXPECT_NE(deadFace->materialsForRendering()[0]->color, grey);
+}
+
+// Dying and landing (ragdoll loose, body greyed, blood played) allocate nothing: what they need was
+// made when the enemy woke. The first body to fall grows the world's shared lists; the second is
+// measured, from the kick to a while after its landing.
+TEST_F(EnemyTest, DeathAndLandingAllocateNothing) {
+    Enemy* first = SpawnEnemy({0, 0, 0});
+    Enemy* second = SpawnEnemy({4, 0, 0});
+    mEngine->StepFrame();
+    first->FakeKickDie();
+    ASSERT_TRUE(RunUntil([&]() { return first->HMDList()->front()->MapDone(); }, 3.f));
+    RunGame(0.5f);
+
+    const rk::test::AllocationScope scope;
+    second->FakeKickDie();
+    ASSERT_TRUE(RunUntil([&]() { return second->HMDList()->front()->MapDone(); }, 3.f));
+    RunGame(0.5f);
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_TRUE(second->Renderers()[1]->HasOwnMaterials()) << "it landed and turned grey";
 }
 
 } // namespace

@@ -22,6 +22,8 @@ HEADLINES = [
      "engine_over_raw", "x", "<= 1.2", "le", 1.2),
     ("guide level walked: allocations per frame", "rk_levelplay_bench", "BM_GuideLevelWalked",
      "engine_allocs_per_frame", "", "0", "le", 0),
+    ("guide level walked in bullet time: allocations per frame", "rk_levelplay_bench",
+     "BM_GuideLevelBulletTime", "engine_allocs_per_frame", "", "0", "le", 0),
     ("loading \"Game\", largest template, over bare parse + physics", "rk_levelplay_bench",
      "BM_LoadGame", "load_over_bare", "x", "<= 3", "le", 3),
     ("headless autoplay speed (10 levels)", "autoplay", "autoplay", "times_real_time", "x",

@@ -29,6 +29,8 @@ public:
 /// A backend that plays nothing and keeps the voices' timing, so isPlaying behaves as on a device.
 class SilentAudioBackend final : public AudioBackend {
 public:
+    /// Room for the voices a busy scene plays at once, so starting one allocates nothing.
+    SilentAudioBackend() { mVoices.reserve(VOICES_RESERVED); }
     bool IsSilent() const override { return true; }
     VoiceId Start(const std::shared_ptr<const AudioClip>& pClip, float pVolume, bool pLoop) override;
     void Stop(VoiceId pVoice) override;
@@ -37,6 +39,7 @@ public:
     void Advance(float pSeconds) override;
 
 private:
+    static constexpr size_t VOICES_RESERVED = 64;
     struct Voice {
         VoiceId Id;
         float Remaining;

@@ -31,6 +31,9 @@ Engine::Engine(EngineOptions pOptions) : mOptions(pOptions) {
     // The first destruction of a run would otherwise allocate in the middle of play.
     mPendingDestroy.reserve(64);
     mDelayedDestroy.reserve(64);
+    // Room for the routines a busy level runs at once: starting one (a room's entrance) then
+    // allocates only its own frame.
+    mCoroutines.reserve(64);
 }
 
 Engine::~Engine() {

@@ -92,6 +92,13 @@ public:
         CollectInChildren<T>(out, pIncludeInactive);
         return out;
     }
+    /// The same list written into pResults (cleared first): a caller that keeps the vector allocates
+    /// nothing once it has grown.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& pResults, bool pIncludeInactive = false) const {
+        pResults.clear();
+        CollectInChildren<T>(pResults, pIncludeInactive);
+    }
     /// This object first, then its ancestors.
     template <class T>
     T* GetComponentInParent() const {

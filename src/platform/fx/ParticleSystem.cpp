@@ -76,9 +76,17 @@ ParticleSystem::~ParticleSystem() {
         if (RenderSystem* system = RenderSystem::Find()) system->Untrack(this);
 }
 
-void ParticleSystem::Awake() {
+void ParticleSystem::ReservePool() {
     mParticles.resize(static_cast<size_t>(mMaxParticles));
+}
+
+void ParticleSystem::Reseed() {
     mRandom.Seed(Seed != 0 ? Seed : RandomStream::SeedFromRun());
+}
+
+void ParticleSystem::Awake() {
+    ReservePool();
+    Reseed();
 }
 
 void ParticleSystem::OnEnable() {

@@ -159,6 +159,10 @@ public:
     int maxParticles() const { return mMaxParticles; }
     /// Resizes the pool (0 to 100,000); live particles beyond the new size are dropped.
     void SetMaxParticles(int pCount);
+    /// Sizes the pool now, even before the system awakes, so its first play allocates nothing.
+    void ReservePool();
+    /// Starts a new random stream as a new system does: from Seed, or one drawn from the run's seed.
+    void Reseed();
 
     /// Starts (or resumes) emitting from the start of a cycle; pWithChildren also plays child systems.
     void Play(bool pWithChildren = true);

@@ -14,6 +14,13 @@ Collider::Collider() = default;
 
 Collider::~Collider() {
     if (mWorld != nullptr) mWorld->RemoveCollider(this);
+    // Only a world still running is told: one gone already has nothing to count.
+    if (mKnownBy != nullptr && PhysicsWorld::Find() == mKnownBy) mKnownBy->ForgetCollider();
+}
+
+void Collider::Awake() {
+    // Counted from the start, switched on or not: the world keeps room for it.
+    if (PhysicsWorld* world = PhysicsWorld::Current()) world->KnowCollider(this);
 }
 
 void Collider::OnEnable() {

@@ -48,6 +48,7 @@ public:
     btCollisionShape* bulletShape() const { return mShape.get(); }
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -73,6 +74,8 @@ private:
 
     // World bookkeeping (owned by PhysicsWorld).
     PhysicsWorld* mWorld = nullptr;
+    /// The world that counts this collider among those that may join it, switched off or not.
+    PhysicsWorld* mKnownBy = nullptr;
     std::unique_ptr<btCollisionShape> mShape;
     /// The object of a trigger or static collider; null while part of a body's shape.
     std::unique_ptr<btCollisionObject> mObject;

@@ -80,6 +80,12 @@ void ForEachBehaviour(GameObject* pObject, F&& pCall) {
     }
 }
 
+/// Grows pList's capacity to at least pCount, doubling, so calls for a little more each stay cheap.
+template <class V>
+void ReserveRoom(V& pList, size_t pCount) {
+    if (pList.capacity() < pCount) pList.reserve(std::max(pCount, 2 * pList.capacity()));
+}
+
 bool LayerInMask(int pMask, int pLayer) {
     return ((static_cast<uint32_t>(pMask) >> pLayer) & 1u) != 0;
 }
@@ -223,9 +229,19 @@ bool PhysicsWorld::ShouldPair(const Side& pA, const Side& pB) const {
 
 void PhysicsWorld::AddCollider(Collider* pCollider) {
     if (pCollider->mWorld == this) return;
+    KnowCollider(pCollider);
     pCollider->mWorld = this;
     mColliders.push_back(pCollider);
     MarkColliderDirty(pCollider);
+}
+
+void PhysicsWorld::KnowCollider(Collider* pCollider) {
+    if (pCollider->mKnownBy == this) return;
+    // Room for every collider alive that may join, so one switched on late (a limp ragdoll's, off
+    // since it woke) joins without growing the list.
+    pCollider->mKnownBy = this;
+    ++mCollidersKnown;
+    ReserveRoom(mColliders, mCollidersKnown);
 }
 
 void PhysicsWorld::MarkColliderDirty(Collider* pCollider) {
@@ -284,8 +300,15 @@ void PhysicsWorld::AddBody(Rigidbody* pBody) {
     mBodyOrderDirty = true;
     MarkBodyDirty(pBody);
     // Colliders below may have belonged to an outer body or been static until now.
-    for (Collider* c : pBody->GetComponentsInChildren<Collider>(false))
+    pBody->gameObject()->GetComponentsInChildren<Collider>(mFoundColliders, false);
+    for (Collider* c : mFoundColliders)
         if (c->mWorld == this) MarkColliderDirty(c);
+    // Room for every collider below, switched off ones included: a ragdoll part whose colliders
+    // come on when its enemy dies then rebuilds without allocating.
+    pBody->mShapeColliders.reserve(mFoundColliders.size());
+    pBody->mRetiredShapes.reserve(mFoundColliders.size());
+    // A rebuild retires at most the body's old shapes and its colliders' ones.
+    ReserveRoom(mRetiring, 2 * mFoundColliders.size());
 }
 
 void PhysicsWorld::MarkBodyDirty(Rigidbody* pBody) {
@@ -446,12 +469,16 @@ void PhysicsWorld::RebuildBody(Rigidbody* pBody) {
     if (depth != pBody->mDepth) mBodyOrderDirty = true;
     pBody->mDepth = depth;
 
-    std::vector<Collider*> colliders;
-    for (Collider* c : go->GetComponentsInChildren<Collider>(false))
-        if (c->mWorld == this && c->mBody == pBody && !c->mIsTrigger && !c->mDirty) colliders.push_back(c);
+    std::vector<Collider*>& colliders = mFoundColliders;
+    go->GetComponentsInChildren<Collider>(colliders, false);
+    std::erase_if(colliders, [this, pBody](const Collider* c) {
+        return !(c->mWorld == this && c->mBody == pBody && !c->mIsTrigger && !c->mDirty);
+    });
 
     // Old shapes stay alive until the body has been re-added with the new one.
-    std::vector<std::unique_ptr<btCollisionShape>> retired = std::move(pBody->mRetiredShapes);
+    std::vector<std::unique_ptr<btCollisionShape>>& retired = mRetiring;
+    for (std::unique_ptr<btCollisionShape>& old : pBody->mRetiredShapes)
+        retired.push_back(std::move(old));
     pBody->mRetiredShapes.clear();
     std::unique_ptr<btCompoundShape> oldCompound = std::move(pBody->mCompound);
     std::unique_ptr<btCollisionShape> oldEmpty = std::move(pBody->mEmptyShape);
@@ -513,6 +540,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* pBody) {
     mWorld->addRigidBody(rb, FILTER_GROUP, FILTER_MASK);
     pBody->mInBulletWorld = true;
     RememberPose(pBody, objectPose);
+    retired.clear();
 }
 
 void PhysicsWorld::RememberPose(Rigidbody* pBody, const bt::Pose& pPose) {

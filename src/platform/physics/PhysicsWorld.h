@@ -16,6 +16,7 @@ class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionObject;
+class btCollisionShape;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
@@ -127,6 +128,10 @@ private:
     void AddCollider(Collider* pCollider);
     void RemoveCollider(Collider* pCollider);
     void MarkColliderDirty(Collider* pCollider);
+    /// Counts a collider that exists in this world's scene, joined or not (sizes mColliders).
+    void KnowCollider(Collider* pCollider);
+    /// A collider this world knew is gone (the count only sizes a list, so it never goes below 0).
+    void ForgetCollider() { mCollidersKnown -= mCollidersKnown > 0 ? 1 : 0; }
     void AddBody(Rigidbody* pBody);
     void RemoveBody(Rigidbody* pBody);
     void MarkBodyDirty(Rigidbody* pBody);
@@ -171,6 +176,12 @@ private:
     std::vector<Collider*> mColliders;
     std::vector<Rigidbody*> mBodies; // outermost first
     std::vector<Joint*> mJoints;
+    // Colliders alive that have joined this world at least once.
+    size_t mCollidersKnown = 0;
+    // Scratch list of the colliders below a body while it joins or is rebuilt (kept to stay grown).
+    std::vector<Collider*> mFoundColliders;
+    // Shapes a rebuilt body let go of, freed once it is back in the world with its new ones.
+    std::vector<std::unique_ptr<btCollisionShape>> mRetiring;
     bool mStructureDirty = false;
     bool mBodyOrderDirty = false;
     bool mRefilter = false;

@@ -72,6 +72,24 @@ std::shared_ptr<Material> Material::Clone() const {
     return copy;
 }
 
+void Material::CopySettingsFrom(const Material& pSource) {
+    if (&pSource == this) return;
+    // Every setting but the name and the path: a field added to Material belongs here too.
+    shader = pSource.shader;
+    color = pSource.color;
+    mainTexture = pSource.mainTexture;
+    mainTextureScale = pSource.mainTextureScale;
+    mainTextureOffset = pSource.mainTextureOffset;
+    emissionColor = pSource.emissionColor;
+    blendMode = pSource.blendMode;
+    alphaCutoff = pSource.alphaCutoff;
+    cull = pSource.cull;
+    zWrite = pSource.zWrite;
+    renderQueue = pSource.renderQueue;
+    stencil = pSource.stencil;
+    mFloats = pSource.mFloats;
+}
+
 std::shared_ptr<Material> Material::Default() {
     static const std::shared_ptr<Material> sDefault = [] {
         auto m = std::make_shared<Material>();

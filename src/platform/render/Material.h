@@ -120,6 +120,9 @@ public:
 
     /// An independent copy (the same texture), named "<name> (Instance)".
     std::shared_ptr<Material> Clone() const;
+    /// Takes every setting of pSource but its name and path, reusing the storage this one holds (a
+    /// copy refreshed from the material it was cloned from allocates nothing).
+    void CopySettingsFrom(const Material& pSource);
     /// The material name for logs: its resource path, or what code named it.
     std::string name;
 

@@ -90,6 +90,9 @@ RenderSystem::RenderSystem() {
     mList.mViews.reserve(4);
     mList.mLights.reserve(16);
     mBillboards.reserve(64);
+    // The shared fallbacks are made on first use: made here, the first effect drawn makes nothing.
+    Material::Default();
+    Material::DefaultParticle();
 }
 
 RenderSystem* RenderSystem::Get() {

@@ -15,6 +15,7 @@ void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> pMateri
     mShared = std::move(pMaterials);
     mOwn.clear();
     mOwnMade = false;
+    mOwnPrepared = false;
 }
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
@@ -27,12 +28,28 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> pMaterial) {
     SetSharedMaterials(std::move(list));
 }
 
+void Renderer::PrepareOwnMaterials() {
+    if (mOwnMade || mOwnPrepared) return;
+    mOwn.clear();
+    for (const auto& shared : mShared)
+        mOwn.push_back((shared != nullptr ? shared : Material::Default())->Clone());
+    mOwnPrepared = true;
+}
+
 const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
     if (!mOwnMade) {
-        mOwn.clear();
-        for (const auto& shared : mShared)
-            mOwn.push_back((shared != nullptr ? shared : Material::Default())->Clone());
+        if (mOwnPrepared) {
+            // Copies are taken at first use: whatever the shared materials became since they were
+            // prepared, the copies start from it.
+            for (size_t i = 0; i < mOwn.size(); ++i)
+                mOwn[i]->CopySettingsFrom(mShared[i] != nullptr ? *mShared[i] : *Material::Default());
+        } else {
+            mOwn.clear();
+            for (const auto& shared : mShared)
+                mOwn.push_back((shared != nullptr ? shared : Material::Default())->Clone());
+        }
         mOwnMade = true;
+        mOwnPrepared = false;
     }
     return mOwn;
 }

@@ -42,6 +42,9 @@ public:
     const std::vector<std::shared_ptr<Material>>& materials();
     /// The first of materials() (made from the default material when there is none).
     std::shared_ptr<Material> material();
+    /// Makes the copies materials() hands out now, still drawing with the shared ones, so that call
+    /// allocates nothing later; it refreshes them from the shared materials then.
+    void PrepareOwnMaterials();
     /// True once materials() has made copies.
     bool HasOwnMaterials() const { return mOwnMade; }
     /// What the renderer draws with: its own copies once made, else the shared ones.
@@ -66,6 +69,8 @@ private:
     std::vector<std::shared_ptr<Material>> mShared;
     std::vector<std::shared_ptr<Material>> mOwn;
     bool mOwnMade = false;
+    // mOwn holds copies made ahead by PrepareOwnMaterials, not drawn with until materials() runs.
+    bool mOwnPrepared = false;
     // Position in the render system's list, -1 while not listed.
     int mRenderSlot = -1;
 };

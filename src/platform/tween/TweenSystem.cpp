@@ -65,6 +65,8 @@ Tween TweenSystem::Start(TweenRecipe pRecipe) {
     s.Up = pRecipe.Up;
     s.Getter = std::move(pRecipe.Getter);
     s.Setter = std::move(pRecipe.Setter);
+    s.FloatGetter = std::move(pRecipe.FloatGetter);
+    s.FloatSetter = std::move(pRecipe.FloatSetter);
     // A tween made by a callback of this very update waits for the next frame, like any other new tween.
     if (mUpdating) s.SkipPass = mPass;
     ++mActive;
@@ -111,7 +113,10 @@ void TweenSystem::CaptureStart(Slot& s) {
         s.EndRotation = LookRotation(endAsked - t->position(), s.Up, s.StartRotation);
         return;
     case TweenKind::Value:
-        s.Start = s.Getter ? s.Getter() : glm::vec4(0.f);
+        if (s.Getter)
+            s.Start = s.Getter();
+        else
+            s.Start = glm::vec4(s.FloatGetter ? s.FloatGetter() : 0.f, 0.f, 0.f, 0.f);
         break;
     }
     if (s.Kind == TweenKind::Rotation || s.Kind == TweenKind::LocalRotation)
@@ -151,7 +156,10 @@ void TweenSystem::Apply(Slot& s, float pT) {
         break;
     }
     case TweenKind::Value:
-        if (s.Setter) s.Setter(glm::mix(s.Start, s.End, e));
+        if (s.Setter)
+            s.Setter(glm::mix(s.Start, s.End, e));
+        else if (s.FloatSetter)
+            s.FloatSetter(glm::mix(s.Start, s.End, e).x);
         break;
     }
 }
@@ -161,6 +169,8 @@ void TweenSystem::Free(Slot& s) {
     ++s.Generation;
     s.Getter = nullptr;
     s.Setter = nullptr;
+    s.FloatGetter = nullptr;
+    s.FloatSetter = nullptr;
     s.DelComplete = nullptr;
     s.Target = nullptr;
     s.TransformTarget = nullptr;

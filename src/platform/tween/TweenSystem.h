@@ -42,6 +42,10 @@ struct TweenRecipe {
     int NumJumps = 1;
     std::function<glm::vec4()> Getter;
     std::function<void(const glm::vec4&)> Setter;
+    /// A float value tween's own callbacks, kept as they are given (used when Getter and Setter are
+    /// empty): wrapped to packed ones they would no longer fit the functions' own storage.
+    std::function<float()> FloatGetter;
+    std::function<void(float)> FloatSetter;
 };
 
 /// Runs every tween once per frame after Update (OnTweens). Tweens live in a slot pool that only
@@ -101,6 +105,8 @@ private:
         glm::vec3 Up{0.f, 1.f, 0.f};
         std::function<glm::vec4()> Getter;
         std::function<void(const glm::vec4&)> Setter;
+        std::function<float()> FloatGetter;
+        std::function<void(float)> FloatSetter;
         std::function<void()> DelComplete;
     };
 

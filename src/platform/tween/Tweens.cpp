@@ -104,30 +104,41 @@ Tween Tweens::Scale(Transform* pTarget, float pEnd, float pDuration) {
 }
 
 namespace {
-template <class T, class Pack, class Unpack>
-Tween ValueTween(std::function<T()> pGetter, std::function<void(T)> pSetter, const T& pEnd, float pDuration,
-                 Pack pPack, Unpack pUnpack) {
-    if (!pGetter || !pSetter) {
+/// Starts a value tween whose end and callbacks pRecipe holds; none when a callback is missing.
+Tween ValueRecipe(TweenRecipe pRecipe, float pDuration) {
+    const bool packed = pRecipe.Getter && pRecipe.Setter;
+    if (!packed && !(pRecipe.FloatGetter && pRecipe.FloatSetter)) {
         Log::Warning("Tweens::To: the getter or the setter is empty; no tween was started");
         return {};
     }
+    pRecipe.Kind = TweenKind::Value;
+    pRecipe.Duration = pDuration;
+    return StartRecipe(std::move(pRecipe), "To");
+}
+
+template <class T, class Pack, class Unpack>
+Tween ValueTween(std::function<T()> pGetter, std::function<void(T)> pSetter, const T& pEnd, float pDuration,
+                 Pack pPack, Unpack pUnpack) {
     TweenRecipe recipe;
-    recipe.Kind = TweenKind::Value;
+    if (!pGetter || !pSetter) return ValueRecipe(std::move(recipe), pDuration);
     recipe.End = pPack(pEnd);
-    recipe.Duration = pDuration;
     recipe.Getter = [getter = std::move(pGetter), pPack]() { return pPack(getter()); };
     recipe.Setter = [setter = std::move(pSetter), pUnpack](const glm::vec4& pValue) {
         setter(pUnpack(pValue));
     };
-    return StartRecipe(std::move(recipe), "To");
+    return ValueRecipe(std::move(recipe), pDuration);
 }
 } // namespace
 
 Tween Tweens::To(std::function<float()> pGetter, std::function<void(float)> pSetter, float pEnd,
                  float pDuration) {
-    return ValueTween<float>(
-        std::move(pGetter), std::move(pSetter), pEnd, pDuration,
-        [](float v) { return glm::vec4(v, 0.f, 0.f, 0.f); }, [](const glm::vec4& v) { return v.x; });
+    // Kept as given rather than wrapped to packed callbacks, which would not fit the functions' own
+    // storage: a float tween (a fade, an effect's strength) starts without allocating.
+    TweenRecipe recipe;
+    recipe.End = glm::vec4(pEnd, 0.f, 0.f, 0.f);
+    recipe.FloatGetter = std::move(pGetter);
+    recipe.FloatSetter = std::move(pSetter);
+    return ValueRecipe(std::move(recipe), pDuration);
 }
 
 Tween Tweens::To(std::function<glm::vec2()> pGetter, std::function<void(glm::vec2)> pSetter,

@@ -1,5 +1,7 @@
 #include "PhysicsFixture.h"
 
+#include "support/AllocationCounter.h"
+
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/HingeJoint.h"
@@ -61,6 +63,33 @@ TEST_F(BodyTest, KinematicBodyTurnsDynamicAndBackAtRunTime) {
     Steps(30);
     EXPECT_NEAR(crate->transform()->position().y, 4.f, 1e-5f) << "kinematic again: the transform leads";
     EXPECT_NEAR(body->position().x, 2.f, 1e-5f);
+}
+
+// A limp ragdoll part (kinematic, its colliders off) that goes loose the way a dying enemy's does:
+// colliders on, dynamic, pushed. Its rebuild allocates nothing, and the rebuilt body has its shapes.
+TEST_F(BodyTest, LimpPartGoesLooseWithoutAllocating) {
+    MakeFloor();
+    GameObject* pelvis = Make("Pelvis", {0.f, 2.f, 0.f});
+    GameObject* spine = Make("Spine", {0.f, 2.5f, 0.f}, pelvis);
+    // Colliders before bodies, as a template's parts are all there when its bodies join the world.
+    std::vector<Collider*> colliders = {AddBox(pelvis, {0.4f, 0.3f, 0.3f}), AddSphere(pelvis, 0.1f),
+                                        AddBox(spine, {0.3f, 0.4f, 0.3f})};
+    Rigidbody* bodies[] = {AddBody(spine, true), AddBody(pelvis, true)};
+    for (Collider* c : colliders)
+        c->SetEnabled(false);
+    Steps(3);
+
+    const AllocationScope scope;
+    for (Collider* c : colliders)
+        c->SetEnabled(true);
+    for (Rigidbody* body : bodies) {
+        body->SetIsKinematic(false);
+        body->AddForce({0.f, 0.f, 1.f}, ForceMode::Impulse);
+    }
+    EXPECT_EQ(scope.Count(), 0u);
+    Steps(120);
+    EXPECT_NEAR(pelvis->transform()->position().y, 0.15f, 0.05f) << "it lands on its box, not through";
+    EXPECT_GT(pelvis->transform()->position().z, 0.1f) << "the push landed";
 }
 
 TEST_F(BodyTest, ExplosionPushesAwayWithLinearFalloff) {

@@ -5,6 +5,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSystem.h"
+#include "support/AllocationCounter.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -115,6 +116,50 @@ TEST_F(RendererTest, MaterialsAreInstancedPerRenderer) {
     EXPECT_EQ(ra->MaterialForSlot(0).color, (Color{0.5f, 0.5f, 0.5f, 1}));
     // Slots past the list's end reuse its last material.
     EXPECT_EQ(&rb->MaterialForSlot(3), shared.get());
+}
+
+// Copies made ahead are not drawn with until asked for; handing them out then allocates nothing and
+// starts them from what the shared material has become, as copies made at that moment would.
+TEST_F(RendererTest, PreparedMaterialCopiesWaitAndCostNothingWhenTaken) {
+    auto shared = std::make_shared<Material>();
+    shared->name = "Materials/A name longer than any short string";
+    shared->color = {1, 0, 0, 1};
+    shared->SetFloat("_Grey", 0.f);
+    GameObject* a = Primitives::CreateObject(PrimitiveType::Cube, "A");
+    auto* ra = a->GetComponent<MeshRenderer>();
+    ra->SetSharedMaterials({shared, nullptr});
+    ra->PrepareOwnMaterials();
+    EXPECT_FALSE(ra->HasOwnMaterials());
+    EXPECT_EQ(ra->materialsForRendering()[0], shared) << "the prepared copies wait";
+
+    shared->color = {0, 1, 0, 1};
+    shared->SetFloat("_Grey", 0.25f);
+    shared->blendMode = BlendMode::Transparent;
+    const test::AllocationScope scope;
+    const auto& own = ra->materials();
+    EXPECT_EQ(scope.Count(), 0u);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_TRUE(ra->HasOwnMaterials());
+    EXPECT_NE(own[0], shared);
+    EXPECT_EQ(own[0]->color, (Color{0, 1, 0, 1}));
+    EXPECT_EQ(own[0]->GetFloat("_Grey"), 0.25f);
+    EXPECT_EQ(own[0]->blendMode, BlendMode::Transparent);
+    EXPECT_EQ(own[0]->name, shared->name + " (Instance)");
+    EXPECT_TRUE(own[0]->path().empty());
+    EXPECT_EQ(own[1]->color, Material::Default()->color) << "an empty slot copies the default";
+    own[0]->color = {0.5f, 0.5f, 0.5f, 1};
+    EXPECT_EQ(shared->color, (Color{0, 1, 0, 1}));
+    EXPECT_EQ(&ra->MaterialForSlot(0), own[0].get());
+
+    // New shared materials drop the prepared copies with the rest.
+    GameObject* b = Primitives::CreateObject(PrimitiveType::Cube, "B");
+    auto* rb = b->GetComponent<MeshRenderer>();
+    rb->SetSharedMaterial(shared);
+    rb->PrepareOwnMaterials();
+    auto other = std::make_shared<Material>();
+    other->color = {0, 0, 1, 1};
+    rb->SetSharedMaterial(other);
+    EXPECT_EQ(rb->materials()[0]->color, (Color{0, 0, 1, 1}));
 }
 
 TEST_F(RendererTest, MeshInstanceLeavesTheSharedMeshAlone) {

@@ -1,5 +1,7 @@
 #include "TweenFixture.h"
 
+#include "support/AllocationCounter.h"
+
 #include "platform/core/Object.h"
 #include "platform/tween/Ease.h"
 
@@ -289,6 +291,33 @@ TEST_F(TweenTest, ValueTweensOfEveryKindReachTheirEnds) {
     EXPECT_EQ(v2, glm::vec2(3, -4));
     EXPECT_EQ(v3, glm::vec3(2, 3, 4));
     EXPECT_EQ(color, Color::Clear());
+}
+
+// A float tween (an effect's strength fading in and out) starts, runs and ends without allocating
+// once the tween slots have grown, and a relative one starts from the value at its start.
+TEST_F(TweenTest, FloatTweenAllocatesNothingOnceSlotsHaveGrown) {
+    float strength = 0.25f;
+    struct Fader {
+        float* Value;
+        float operator()() const { return *Value; }
+        void operator()(float pValue) const { *Value = pValue; }
+    };
+    const Fader fader{&strength};
+    Tweens::To(fader, fader, 1.f, 0.1f);
+    mEngine->StepFrames(10);
+    ASSERT_FLOAT_EQ(strength, 1.f);
+
+    const test::AllocationScope scope;
+    Tweens::To(fader, fader, 0.f, 0.5f).SetEase(Ease::Linear).SetUpdate(true);
+    mEngine->StepFrames(15);
+    EXPECT_NEAR(strength, 0.5f, 0.04f);
+    mEngine->StepFrames(16);
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_FLOAT_EQ(strength, 0.f);
+    Tweens::To(fader, fader, 2.f, 0.1f).SetRelative();
+    mEngine->StepFrames(10);
+    EXPECT_FLOAT_EQ(strength, 2.f);
+    EXPECT_FALSE(Tweens::To(nullptr, fader, 1.f, 0.1f).IsActive()) << "no getter: no tween";
 }
 
 TEST_F(TweenTest, ACallbackCanChainTheNextTween) {
