@@ -699,7 +699,7 @@ void PhysicsWorld::WriteBack() {
         }
         if (!rb->isActive()) continue;
         const bt::Pose pose = bt::Pose::FromBullet(rb->getWorldTransform()) * b->mOffset.Inverse();
-        bt::SetWorldPose(*b->transform(), pose);
+        bt::SetWorldPose(*b->gameObject()->transform(), pose);
         RememberPose(b, pose);
     }
 }

@@ -25,9 +25,11 @@ float Unscale(float pValue, float pScale) {
 } // namespace
 
 Pose WorldPose(const Transform& pTransform, const glm::vec3& pLocalPoint) {
-    const Pose own{pTransform.localPosition() +
-                       pTransform.localRotation() * (pTransform.localScale() * pLocalPoint),
-                   pTransform.localRotation()};
+    // The object's own origin (what the sync asks for) needs no rotation of the point.
+    const glm::vec3 offset = pLocalPoint == glm::vec3(0.f)
+                                 ? glm::vec3(0.f)
+                                 : pTransform.localRotation() * (pTransform.localScale() * pLocalPoint);
+    const Pose own{pTransform.localPosition() + offset, pTransform.localRotation()};
     return ApplyAncestors(pTransform.parent(), own);
 }
 
