@@ -21,6 +21,7 @@ void Joint::OnDisable() {
 }
 
 void Joint::Reconnect() {
+    mConnectedFrameKnown = false;
     if (mWorld == nullptr) return;
     mWorld->DestroyConstraint(this);
     mWorld->MarkJointDirty(this);

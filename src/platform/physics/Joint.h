@@ -17,7 +17,9 @@ class PhysicsWorld;
 class Rigidbody;
 
 /// Base of the joints: ties the Rigidbody on its own object to ConnectedBody (null: to the world).
-/// The joint frame is built when both bodies are in the world, from the bodies' poses at that time.
+/// The joint frame is taken when both bodies are first in the world, from the bodies' poses at that
+/// time, and kept on the connected side until Reconnect: a body whose shape changes later (a ragdoll
+/// bone whose collider is switched on) is joined again in the pose the joint was made in.
 class Joint : public Behaviour {
 public:
     Joint();
@@ -32,7 +34,7 @@ public:
     /// True lets the two bodies collide with each other.
     bool EnableCollision = false;
 
-    /// Builds the joint again from the current poses and fields (after changing them at run time).
+    /// Takes the joint frame again from the current poses and fields (after changing them at run time).
     void Reconnect();
     /// The Bullet constraint, or null while one of the bodies is missing.
     btTypedConstraint* bulletConstraint() const { return mConstraint.get(); }
@@ -56,6 +58,10 @@ private:
     Rigidbody* mBodyA = nullptr;
     Rigidbody* mBodyB = nullptr;
     bool mDirty = false;
+    /// The joint frame in the connected body's object space (the world's without one).
+    bt::Pose mConnectedFrame;
+    ObjectHandle mConnectedFrameBody;
+    bool mConnectedFrameKnown = false;
 };
 
 namespace detail {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace rk {
 
@@ -113,6 +114,7 @@ PhysicsWorld::PhysicsWorld() {
     mEvents.reserve(256);
     mRemovalExits.reserve(64);
     mHeardEnter.reserve(16);
+    mLostGroup.reserve(16);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -270,6 +272,7 @@ void PhysicsWorld::RemoveCollider(Collider* pCollider) {
 
 void PhysicsWorld::DetachStandalone(Collider* pCollider) {
     if (!pCollider->mObject) return;
+    mLowestStaticDirty = true;
     mWorld->removeCollisionObject(pCollider->mObject.get());
     pCollider->mObject.reset();
 }
@@ -417,6 +420,9 @@ void PhysicsWorld::RebuildCollider(Collider* pCollider) {
         object->forceActivationState(DISABLE_DEACTIVATION);
     } else {
         object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        // Static geometry counts as asleep, as Bullet's own static bodies do: a body resting on it
+        // then sleeps for real, its contacts no longer tested every step.
+        object->setActivationState(ISLAND_SLEEPING);
     }
     pCollider->mLastFrame = pCollider->WorldFrame();
     pCollider->mFrameVersion = pCollider->transform()->WatchWorldPose();
@@ -429,6 +435,7 @@ void PhysicsWorld::RebuildCollider(Collider* pCollider) {
     object->setUserIndex(KIND_COLLIDER);
     mWorld->addCollisionObject(object.get(), FILTER_GROUP, FILTER_MASK);
     pCollider->mObject = std::move(object);
+    mLowestStaticDirty = true;
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody* pBody) {
@@ -480,6 +487,10 @@ void PhysicsWorld::RebuildBody(Rigidbody* pBody) {
 
     const btTransform world = (objectPose * pBody->mOffset).ToBullet();
     const bool fresh = !pBody->mBody;
+    // Its joints hold frames in the body's space, which moved with the new shape's offset.
+    if (!fresh)
+        for (Joint* j : mJoints)
+            if (j->mBodyA == pBody || j->mBodyB == pBody) MarkJointDirty(j);
     if (fresh) {
         btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, shape);
         pBody->mBody = std::make_unique<btRigidBody>(info);
@@ -522,8 +533,10 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody* pBody) {
         rb->setLinearVelocity(btVector3(0, 0, 0));
         rb->setAngularVelocity(btVector3(0, 0, 0));
         // A kinematic body that stops moving sleeps like any other, so it leaves the broadphase update
-        // and wakes nothing; the sync wakes it when its object moves again.
-        rb->forceActivationState(ACTIVE_TAG);
+        // and wakes nothing; the sync wakes it when its object moves again. One without a shape (an
+        // animated ragdoll bone whose collider is off) can touch nothing: it follows its object and
+        // keeps its velocity, but its bounds are never refreshed.
+        rb->forceActivationState(empty ? DISABLE_SIMULATION : ACTIVE_TAG);
         rb->setDeactivationTime(0.f);
     } else {
         const float mass = std::max(pBody->mMass, 1e-6f);
@@ -591,8 +604,21 @@ void PhysicsWorld::BuildJoint(Joint* pJoint) {
     const btTransform frame(btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z), bt::ToBt(pivot));
     btRigidBody& b = *own->mBody;
     btRigidBody& a = connected != nullptr ? *connected->mBody : btTypedConstraint::getFixedBody();
-    const btTransform frameA = a.getWorldTransform().inverse() * frame;
-    const btTransform frameB = b.getWorldTransform().inverse() * frame;
+    // Both sides are taken through the objects' poses, which game code may have moved since the
+    // last step (the bodies follow at the next sync), and kept on the connected side in its object's
+    // space: a body rebuilt with another shape sits at another offset from its object.
+    const bt::Pose world = bt::Pose::FromBullet(frame);
+    const ObjectHandle connectedHandle = connected != nullptr ? connected->Handle() : ObjectHandle{};
+    if (!pJoint->mConnectedFrameKnown || !(pJoint->mConnectedFrameBody == connectedHandle)) {
+        pJoint->mConnectedFrame =
+            connected != nullptr ? ObjectPose(connected->gameObject()).Inverse() * world : world;
+        pJoint->mConnectedFrameBody = connectedHandle;
+        pJoint->mConnectedFrameKnown = true;
+    }
+    const bt::Pose offsetA = connected != nullptr ? connected->mOffset : bt::Pose{};
+    const btTransform frameA = (offsetA.Inverse() * pJoint->mConnectedFrame).ToBullet();
+    const btTransform frameB =
+        (own->mOffset.Inverse() * ObjectPose(own->gameObject()).Inverse() * world).ToBullet();
     pJoint->mConstraint = pJoint->CreateConstraint(a, b, frameA, frameB);
     if (!pJoint->mConstraint) return;
     mWorld->addConstraint(pJoint->mConstraint.get(), !pJoint->EnableCollision);
@@ -614,6 +640,7 @@ void PhysicsWorld::Step(float pDeltaTime) {
     mWorld->stepSimulation(pDeltaTime, 0, pDeltaTime);
     ++mStepCount;
     WriteBack();
+    StopLostBodies();
     CollectPairs();
     RaiseEvents();
 }
@@ -663,6 +690,7 @@ void PhysicsWorld::SyncBeforeStep() {
         if (bt::PoseMoved(frame, c->mLastFrame)) {
             object->setWorldTransform(frame.ToBullet());
             mWorld->updateSingleAabb(object);
+            mLowestStatic = std::min(mLowestStatic, object->getBroadphaseHandle()->m_aabbMin.y());
             WakeTouching(object);
             c->mLastFrame = frame;
         }
@@ -697,10 +725,63 @@ void PhysicsWorld::WriteBack() {
             b->mStepVelocity = bt::ToGlm(rb->getLinearVelocity());
             continue;
         }
-        if (!rb->isActive()) continue;
+        // A sleeping body below one written just now was carried along with its parent's object; it
+        // is put back where it lies, or the next sync would take that for a move and teleport it.
+        if (!rb->isActive() && b->transform()->WatchWorldPose() == b->mPoseVersion) continue;
         const bt::Pose pose = bt::Pose::FromBullet(rb->getWorldTransform()) * b->mOffset.Inverse();
         bt::SetWorldPose(*b->gameObject()->transform(), pose);
         RememberPose(b, pose);
+    }
+}
+
+float PhysicsWorld::LowestStatic() {
+    Flush();
+    return LowestBuiltStatic();
+}
+
+float PhysicsWorld::LowestBuiltStatic() {
+    if (!mLowestStaticDirty) return mLowestStatic;
+    mLowestStaticDirty = false;
+    mLowestStatic = std::numeric_limits<float>::infinity();
+    for (const Collider* c : mColliders)
+        if (const btCollisionObject* object = c->mObject.get())
+            mLowestStatic = std::min(mLowestStatic, object->getBroadphaseHandle()->m_aabbMin.y());
+    return mLowestStatic;
+}
+
+void PhysicsWorld::StopLostBodies() {
+    const float lowest = LowestBuiltStatic();
+    // Without static geometry there is no floor to fall from.
+    if (!std::isfinite(lowest)) return;
+    const float bound = lowest - OUT_OF_WORLD_DEPTH;
+    for (const Rigidbody* b : mBodies) {
+        btRigidBody* rb = b->mBody.get();
+        if (rb == nullptr || b->mIsKinematic || !rb->isActive()) continue;
+        // Not ">= bound" the other way round: a body whose pose turned non-finite stops too.
+        if (rb->getCenterOfMassPosition().y() >= bound) continue;
+        // A jointed body stops with the bodies joined to it, or they would hang from it and swing
+        // forever; unless one of them is still above the floor, holding the rest in the world.
+        mLostGroup.clear();
+        mLostGroup.push_back(rb);
+        bool held = false;
+        for (size_t i = 0; i < mLostGroup.size() && !held; ++i)
+            for (int k = 0; k < mLostGroup[i]->getNumConstraintRefs(); ++k) {
+                btTypedConstraint* joint = mLostGroup[i]->getConstraintRef(k);
+                for (btRigidBody* other : {&joint->getRigidBodyA(), &joint->getRigidBodyB()}) {
+                    if (other->isStaticOrKinematicObject() ||
+                        std::find(mLostGroup.begin(), mLostGroup.end(), other) != mLostGroup.end())
+                        continue;
+                    held = held || other->getCenterOfMassPosition().y() >= lowest;
+                    mLostGroup.push_back(other);
+                }
+            }
+        if (held) continue;
+        for (btRigidBody* lost : mLostGroup) {
+            lost->setLinearVelocity(btVector3(0, 0, 0));
+            lost->setAngularVelocity(btVector3(0, 0, 0));
+            lost->clearForces();
+            lost->setActivationState(ISLAND_SLEEPING);
+        }
     }
 }
 

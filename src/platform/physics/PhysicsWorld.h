@@ -20,6 +20,7 @@ class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
 class btPersistentManifold;
+class btRigidBody;
 
 namespace rk {
 
@@ -60,6 +61,12 @@ public:
                  int pLayerMask, QueryTriggerInteraction pTriggers);
     int OverlapSphere(const glm::vec3& pCenter, float pRadius, std::vector<Collider*>& pResults,
                       int pLayerMask, QueryTriggerInteraction pTriggers);
+
+    /// How far below the lowest static collider a dynamic body is taken for lost: it is stopped there
+    /// and sleeps until something moves or pushes it.
+    static constexpr float OUT_OF_WORLD_DEPTH = 30.f;
+    /// The lowest point of every static collider and trigger (+infinity when there is none).
+    float LowestStatic();
 
     /// Steps simulated since the world was created.
     int64_t StepCount() const { return mStepCount; }
@@ -143,6 +150,10 @@ private:
     /// Wakes every body touching pObject.
     void WakeTouching(const btCollisionObject* pObject);
     void WriteBack();
+    /// LowestStatic without building what waits for the next step.
+    float LowestBuiltStatic();
+    /// Stops dynamic bodies that fell out of the world, each with the bodies joined to it.
+    void StopLostBodies();
     void CollectPairs();
     void RaiseEvents();
     void Dispatch(const Event& pEvent);
@@ -185,6 +196,9 @@ private:
     std::array<uint32_t, 32> mLayerMasks;
     bool mQueriesHitTriggers = true;
     int64_t mStepCount = 0;
+    float mLowestStatic = 0.f;
+    bool mLowestStaticDirty = true;
+    std::vector<btRigidBody*> mLostGroup;
 };
 
 } // namespace rk
