@@ -96,7 +96,7 @@ GameObject* GameObject::Find(std::string_view pName) {
 
 GameObject* GameObject::AdoptDetachedChild(std::unique_ptr<GameObject> pChild) {
     GameObject* raw = pChild.get();
-    raw->mParent = this;
+    raw->LinkParent(this);
     raw->mTransform->MarkSubtreeDirty();
     raw->mScene = mScene;
     mChildren.push_back(std::move(pChild));
@@ -108,7 +108,7 @@ GameObject* GameObject::AttachDetached(std::unique_ptr<GameObject> pRoot, Transf
     const ObjectHandle handle = raw->Handle();
     if (pParent != nullptr) {
         GameObject* parent = pParent->gameObject();
-        raw->mParent = parent;
+        raw->LinkParent(parent);
         raw->mTransform->MarkSubtreeDirty();
         raw->SetSceneRecursive(parent->mScene);
         parent->mChildren.push_back(std::move(pRoot));
@@ -203,9 +203,14 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
     if (it == owner->end()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
     owner->erase(it);
-    mParent = nullptr;
+    LinkParent(nullptr);
     mTransform->MarkSubtreeDirty();
     return owned;
+}
+
+void GameObject::LinkParent(GameObject* pParent) {
+    mParent = pParent;
+    mTransform->mParent = pParent != nullptr ? pParent->mTransform : nullptr;
 }
 
 } // namespace rk

@@ -148,6 +148,8 @@ private:
     void SetSceneRecursive(Scene* pScene);
     /// Removes this object from its owner (parent or scene) and hands over ownership.
     std::unique_ptr<GameObject> DetachFromOwner();
+    /// Sets the parent, and the transform's link to the parent's transform with it.
+    void LinkParent(GameObject* pParent);
     bool ParentActive() const;
 
     Transform* mTransform = nullptr;

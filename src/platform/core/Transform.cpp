@@ -65,11 +65,6 @@ void Transform::SetLocalEulerAngles(const glm::vec3& pDegrees) {
     MarkWorldDirty();
 }
 
-Transform* Transform::parent() const {
-    GameObject* p = gameObject()->parent();
-    return p != nullptr ? p->transform() : nullptr;
-}
-
 Transform* Transform::root() const {
     const Transform* t = this;
     while (Transform* p = t->parent())
@@ -86,7 +81,7 @@ void Transform::MarkSubtreeDirty() {
         child->transform()->MarkWorldDirty();
 }
 
-uint32_t Transform::WatchWorldPose() const {
+uint32_t Transform::WatchAncestors() const {
     for (const Transform* t = this; t != nullptr && !t->mWatched; t = t->parent())
         t->mWatched = true;
     return mWorldVersion;
@@ -321,7 +316,7 @@ void Transform::SetParent(Transform* pParent, bool pWorldPositionStays) {
     }
     if (pParent != nullptr) {
         GameObject* parentObject = pParent->gameObject();
-        owned->mParent = parentObject;
+        owned->LinkParent(parentObject);
         owned->SetSceneRecursive(parentObject->scene());
         parentObject->mChildren.push_back(std::move(owned));
     } else {

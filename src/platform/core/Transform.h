@@ -33,6 +33,12 @@ public:
         mLocalScale = pScale;
         MarkWorldDirty();
     }
+    /// Sets both local values with one change of the world pose.
+    void SetLocalPositionAndRotation(const glm::vec3& pPosition, const glm::quat& pRotation) {
+        mLocalPosition = pPosition;
+        mLocalRotation = glm::normalize(pRotation);
+        MarkWorldDirty();
+    }
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& pDegrees);
 
@@ -67,8 +73,8 @@ public:
     void Rotate(const glm::vec3& pAxis, float pDegrees, Space pSpace = Space::Self);
     void Translate(const glm::vec3& pOffset, Space pSpace = Space::Self);
 
-    /// Hierarchy.
-    Transform* parent() const;
+    /// The parent's transform, or null at the root of a scene or of a detached tree.
+    Transform* parent() const { return mParent; }
     Transform* root() const;
     int childCount() const;
     Transform* GetChild(int pIndex) const;
@@ -83,7 +89,11 @@ public:
 
     /// A count that changes whenever the world pose may have changed after this call; a caller that
     /// keeps it can skip recomputing a pose that did not move.
-    uint32_t WatchWorldPose() const;
+    uint32_t WatchWorldPose() const {
+        // Watched already means every ancestor is watched too: nothing to walk.
+        if (mWatched) return mWorldVersion;
+        return WatchAncestors();
+    }
 
     /// Euler helpers in the engine's convention.
     static glm::quat EulerToQuat(const glm::vec3& pDegrees);
@@ -103,18 +113,24 @@ private:
         MarkSubtreeDirty();
     }
     void MarkSubtreeDirty();
+    uint32_t WatchAncestors() const;
     const glm::mat4& WorldMatrix() const;
     const glm::quat& WorldRotation() const;
 
+    // The parent object's transform, kept by GameObject wherever it changes the parent: walks up the
+    // hierarchy (world poses, the physics sync) read it every step, one load per level instead of three.
+    Transform* mParent = nullptr;
+    // The flags and the local pose next to the link, ahead of the kept results: a walk up the
+    // hierarchy or a change marking a subtree then reads one or two cache lines per object.
+    mutable bool mMatrixStale = true;
+    mutable bool mRotationStale = true;
+    mutable bool mWatched = false;
+    uint32_t mWorldVersion = 0;
     glm::vec3 mLocalPosition{0.f};
     glm::quat mLocalRotation{1.f, 0.f, 0.f, 0.f};
     glm::vec3 mLocalScale{1.f};
     mutable glm::mat4 mWorldMatrix{1.f};
     mutable glm::quat mWorldRotation{1.f, 0.f, 0.f, 0.f};
-    mutable bool mMatrixStale = true;
-    mutable bool mRotationStale = true;
-    mutable bool mWatched = false;
-    uint32_t mWorldVersion = 0;
 };
 
 } // namespace rk

@@ -37,7 +37,8 @@ struct Pose {
         return {Position + Rotation * pLocal.Position, Rotation * pLocal.Rotation};
     }
     Pose Inverse() const {
-        const glm::quat inv = glm::inverse(Rotation);
+        // Rotations here are unit length, so the conjugate is the inverse without glm's four divisions.
+        const glm::quat inv = glm::conjugate(Rotation);
         return {inv * -Position, inv};
     }
     btTransform ToBullet() const { return ToBt(Position, Rotation); }

@@ -757,7 +757,7 @@ void PhysicsWorld::WriteBack() {
         // is put back where it lies, or the next sync would take that for a move and teleport it.
         if (!rb->isActive() && b->transform()->WatchWorldPose() == b->mPoseVersion) continue;
         const bt::Pose pose = bt::Pose::FromBullet(rb->getWorldTransform()) * b->mOffset.Inverse();
-        bt::SetWorldPose(*b->transform(), pose);
+        bt::SetWorldPose(*b->gameObject()->transform(), pose);
         RememberPose(b, pose);
     }
 }

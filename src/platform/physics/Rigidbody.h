@@ -117,11 +117,25 @@ private:
     btRigidBody* Built() const;
     void ApplyVelocityChange(const glm::vec3& pDelta);
 
+    // What every physics step reads, side by side: the sync and the write back visit each body once
+    // a step, and the fields they need spread over four cache lines cost more than their arithmetic.
+    std::unique_ptr<btRigidBody> mBody;
+    bool mIsKinematic = false;
+    /// The object's world-pose count when mLastObjectPose was taken: while it holds, nothing moved it.
+    bool mPoseVersionKnown = false;
+    uint32_t mPoseVersion = 0;
+    int mLayer = 0;
+    /// Linear velocity at the start of the last step (kinematic: its motion during the step).
+    glm::vec3 mStepVelocity{0.f};
+    /// The single collider's frame relative to the object (identity for compound or empty shapes).
+    bt::Pose mOffset;
+    /// The object's pose as last written or followed, to tell when game code moved it.
+    bt::Pose mLastObjectPose;
+
     float mMass = 1.f;
     float mDrag = 0.f;
     float mAngularDrag = 0.05f;
     bool mUseGravity = true;
-    bool mIsKinematic = false;
     bool mFreezeRotation = false;
     CollisionDetectionMode mDetectionMode = CollisionDetectionMode::Discrete;
     glm::vec3 mPendingVelocity{0.f};
@@ -129,7 +143,6 @@ private:
 
     // World bookkeeping (owned by PhysicsWorld).
     PhysicsWorld* mWorld = nullptr;
-    std::unique_ptr<btRigidBody> mBody;
     std::unique_ptr<btCompoundShape> mCompound;
     std::unique_ptr<btCollisionShape> mEmptyShape;
     /// Shapes of colliders that left while still part of the shape; freed at the next rebuild.
@@ -139,16 +152,6 @@ private:
     bool mDirty = false;
     bool mInBulletWorld = false;
     int mDepth = 0;
-    int mLayer = 0;
-    /// The single collider's frame relative to the object (identity for compound or empty shapes).
-    bt::Pose mOffset;
-    /// The object's pose as last written or followed, to tell when game code moved it.
-    bt::Pose mLastObjectPose;
-    /// The object's world-pose count when mLastObjectPose was taken: while it holds, nothing moved it.
-    uint32_t mPoseVersion = 0;
-    bool mPoseVersionKnown = false;
-    /// Linear velocity at the start of the last step (kinematic: its motion during the step).
-    glm::vec3 mStepVelocity{0.f};
 };
 
 } // namespace rk

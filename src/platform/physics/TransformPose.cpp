@@ -25,17 +25,18 @@ float Unscale(float pValue, float pScale) {
 } // namespace
 
 Pose WorldPose(const Transform& pTransform, const glm::vec3& pLocalPoint) {
-    const Pose own{pTransform.localPosition() +
-                       pTransform.localRotation() * (pTransform.localScale() * pLocalPoint),
-                   pTransform.localRotation()};
+    // The object's own origin (what the sync asks for) needs no rotation of the point.
+    const glm::vec3 offset = pLocalPoint == glm::vec3(0.f)
+                                 ? glm::vec3(0.f)
+                                 : pTransform.localRotation() * (pTransform.localScale() * pLocalPoint);
+    const Pose own{pTransform.localPosition() + offset, pTransform.localRotation()};
     return ApplyAncestors(pTransform.parent(), own);
 }
 
 void SetWorldPose(Transform& pTransform, const Pose& pPose) {
     const Transform* parent = pTransform.parent();
     if (parent == nullptr) {
-        pTransform.SetLocalPosition(pPose.Position);
-        pTransform.SetLocalRotation(pPose.Rotation);
+        pTransform.SetLocalPositionAndRotation(pPose.Position, pPose.Rotation);
         return;
     }
     // Undo the ancestors from the root down: gather them first (hierarchies are shallow).
@@ -54,14 +55,16 @@ void SetWorldPose(Transform& pTransform, const Pose& pPose) {
     glm::quat rotation = pPose.Rotation;
     for (int i = depth - 1; i >= 0; --i) {
         const Transform* t = chain[i];
-        const glm::quat inverse = glm::inverse(t->localRotation());
+        // Local rotations are kept normalised: the conjugate inverts them.
+        const glm::quat inverse = glm::conjugate(t->localRotation());
         const glm::vec3 p = inverse * (position - t->localPosition());
         const glm::vec3 s = t->localScale();
-        position = {Unscale(p.x, s.x), Unscale(p.y, s.y), Unscale(p.z, s.z)};
+        // Most objects are unscaled: three divisions by one are skipped, the result is the same.
+        position =
+            s == glm::vec3(1.f) ? p : glm::vec3(Unscale(p.x, s.x), Unscale(p.y, s.y), Unscale(p.z, s.z));
         rotation = inverse * rotation;
     }
-    pTransform.SetLocalPosition(position);
-    pTransform.SetLocalRotation(rotation);
+    pTransform.SetLocalPositionAndRotation(position, rotation);
 }
 
 } // namespace rk::bt

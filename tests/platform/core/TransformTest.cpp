@@ -269,10 +269,16 @@ TEST_F(TransformTest, RotateAndTranslateInSelfOrWorldSpace) {
     EXPECT_TRUE(Near(t->forward(), {1, 0, 0}));
 }
 
+// The parent as the objects own each other, not as the transform keeps it.
+const Transform* OwningParent(const Transform* pTransform) {
+    const GameObject* parent = pTransform->gameObject()->parent();
+    return parent != nullptr ? parent->transform() : nullptr;
+}
+
 // The world matrix rebuilt from the local poses up the chain, with no help from any kept result.
 glm::mat4 WorldFromLocals(const Transform* pTransform) {
     glm::mat4 world(1.f);
-    for (const Transform* t = pTransform; t != nullptr; t = t->parent()) {
+    for (const Transform* t = pTransform; t != nullptr; t = OwningParent(t)) {
         glm::mat4 local = glm::mat4_cast(t->localRotation());
         local[0] *= t->localScale().x;
         local[1] *= t->localScale().y;
@@ -285,7 +291,7 @@ glm::mat4 WorldFromLocals(const Transform* pTransform) {
 
 glm::quat RotationFromLocals(const Transform* pTransform) {
     glm::quat world(1.f, 0.f, 0.f, 0.f);
-    for (const Transform* t = pTransform; t != nullptr; t = t->parent())
+    for (const Transform* t = pTransform; t != nullptr; t = OwningParent(t))
         world = t->localRotation() * world;
     return world;
 }
@@ -366,6 +372,7 @@ TEST_F(TransformTest, WorldPoseFollowsEveryChangeAboveIt) {
         c.Change();
         if (adopted != nullptr && all.back() != adopted) all.push_back(adopted);
         for (const Transform* t : all) {
+            EXPECT_EQ(t->parent(), OwningParent(t)) << c.Name << ": " << t->name();
             const glm::mat4 expected = WorldFromLocals(t);
             const glm::mat4 actual = t->localToWorldMatrix();
             for (int col = 0; col < 4; ++col)

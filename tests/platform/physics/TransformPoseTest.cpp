@@ -41,6 +41,8 @@ TEST_F(PhysicsTest, WorldPosesAgreeWithTheTransformAccessors) {
         const glm::vec3 expected = t->TransformPoint(point);
         EXPECT_LT(glm::length(pose.Position - expected), 1e-5f) << c.Name;
         EXPECT_GT(std::abs(glm::dot(pose.Rotation, t->rotation())), 1.f - 1e-6f) << c.Name;
+        // The object's own origin, as the sync reads it.
+        EXPECT_LT(glm::length(bt::WorldPose(*t).Position - t->position()), 1e-5f) << c.Name;
 
         const bt::Pose target{{4.f, -1.f, 0.5f},
                               glm::normalize(Transform::EulerToQuat({20.f, 100.f, -45.f}))};
