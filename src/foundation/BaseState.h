@@ -17,6 +17,9 @@ public:
     virtual void ExitState(StateType pLastState) { (void)pLastState; }
     /// One step of the state while the machine is active; overrides call the base first.
     virtual void ExecuteState(float pDeltaTime) { (void)pDeltaTime; }
+    /// Called once when the machine makes the state ahead of its first visit (FSM::Prepare): the
+    /// place to make what the state would otherwise make on that visit.
+    virtual void PrepareState(T* pMaster) { (void)pMaster; }
 
     /// Set by the machine right after it created this state.
     void SetFSM(FSM<T>* pFSM) { mFSM = pFSM; }

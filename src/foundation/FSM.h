@@ -42,12 +42,13 @@ public:
         ChangeState(StateType::Of<S>());
     }
 
-    /// Makes the state of class S now, without entering it, so its first visit need not make it. A
-    /// state made already is left as it is.
+    /// Makes the state of class S now, without entering it, so its first visit allocates nothing;
+    /// its PrepareState runs with the master. A state made already is left as it is.
     template <class S>
     void Prepare() {
         const StateType type = StateType::Of<S>();
-        if (Find(type) == nullptr) Create(type);
+        if (Find(type) != nullptr) return;
+        if (BaseState<T>* state = Create(type)) state->PrepareState(mMaster);
     }
 
     /// Runs one step of the current state while the machine is active.

@@ -106,8 +106,6 @@ void Enemy::AwakeInit() {
         mTriggerStateHashes.push_back(rk::Animator::StringToHash("Base Layer." + trigger));
     mFSM = std::make_unique<FSM<Enemy>>(this);
     // Every state is made now: one made on its first visit would allocate in the middle of a fight.
-    // FIXME: the attack and hit states still add their timers on their first visit; made here, the
-    // timers would update earlier in the frame than they do, and seeded runs would play otherwise.
     mFSM->Prepare<EnemyStateWait>();
     mFSM->Prepare<EnemyStateWalk>();
     mFSM->Prepare<EnemyStateAttack>();

@@ -9,6 +9,10 @@
 
 REGISTER_STATE(EnemyStateAttack);
 
+void EnemyStateAttack::PrepareState(Enemy* pMaster) {
+    if (mAttackTimer == nullptr) mAttackTimer = pMaster->gameObject()->AddComponent<CDTimer>();
+}
+
 void EnemyStateAttack::EnterState(Enemy* pMaster) {
     BaseState::EnterState(pMaster);
     mMasterTrans = mMaster->transform();

@@ -24,6 +24,8 @@ public:
     static constexpr float EXTENDED_REACH = 1.f;
 
     void EnterState(Enemy* pMaster) override;
+    /// Makes its timer on the master ahead of the first visit.
+    void PrepareState(Enemy* pMaster) override;
     void ExitState(StateType pLastState) override;
     void ExecuteState(float pDeltaTime) override;
 

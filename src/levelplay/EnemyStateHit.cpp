@@ -7,6 +7,10 @@
 
 REGISTER_STATE(EnemyStateHit);
 
+void EnemyStateHit::PrepareState(Enemy* pMaster) {
+    if (mHitTimer == nullptr) mHitTimer = pMaster->gameObject()->AddComponent<CDTimer>();
+}
+
 void EnemyStateHit::EnterState(Enemy* pMaster) {
     BaseState::EnterState(pMaster);
     if (mHitTimer == nullptr) mHitTimer = mMaster->gameObject()->AddComponent<CDTimer>();

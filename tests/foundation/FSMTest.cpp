@@ -34,6 +34,10 @@ public:
         BaseState::ExecuteState(pDeltaTime);
         mMaster->Journal.push_back(fmt::format("{}.Execute({})", Label(), pDeltaTime));
     }
+    void PrepareState(FsmMaster* pMaster) override {
+        pMaster->Journal.push_back(
+            fmt::format("{}.Prepare(current={})", Label(), mFSM->CurrentState().Name()));
+    }
 
     int Visits = 0;
 
@@ -131,8 +135,8 @@ TEST(FSMTest, ChangingToTheCurrentClassReentersTheSameObject) {
     EXPECT_EQ(FsmIdle::sConstructed - constructedBefore, 1);
 }
 
-// A state made ahead is made once and not entered, and is the object its first visit enters;
-// preparing it again, or a state made by a visit, does nothing.
+// A state made ahead is made once, prepared with the master but not entered, and is the object its
+// first visit enters; preparing it again, or a state made by a visit, does nothing.
 TEST(FSMTest, PreparedStateIsMadeOnceAndEnteredOnItsFirstVisit) {
     FsmMaster master;
     FSM<FsmMaster> machine(&master);
@@ -145,8 +149,8 @@ TEST(FSMTest, PreparedStateIsMadeOnceAndEnteredOnItsFirstVisit) {
     EXPECT_EQ(machine.CurrentState(), StateType::Of<FsmWalk>()) << "preparing enters nothing";
     machine.ChangeState<FsmIdle>();
     EXPECT_EQ(FsmIdle::sConstructed - constructedBefore, 1);
-    EXPECT_EQ(master.Journal, (Journal{"FsmWalk.Enter(current=)", "FsmWalk.Exit(FsmIdle)",
-                                       "FsmIdle.Enter(current=FsmWalk)"}));
+    EXPECT_EQ(master.Journal, (Journal{"FsmWalk.Enter(current=)", "FsmIdle.Prepare(current=FsmWalk)",
+                                       "FsmWalk.Exit(FsmIdle)", "FsmIdle.Enter(current=FsmWalk)"}));
 }
 
 TEST(FSMTest, InactiveMachineStopsExecutingButStillChangesStates) {
