@@ -5,16 +5,24 @@
 #include "platform/assets/Template.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/fx/EffectPool.h"
 #include "platform/fx/MeshExploder.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "progression/GameManager.h"
+
+namespace {
+constexpr int BLASTS_READY = 2;
+}
 
 void Bomb::AwakeInit() {
     NormalKickable::AwakeInit();
     mCol = GetComponent<rk::BoxCollider>();
     mAlwaysKickable = false;
     mKickForce = 30.f;
+    // Built now, so a blast plays from the pool without building a tree in the frame it goes off; a
+    // blast often sets off a neighbour, so two wait.
+    rk::EffectPool::Prewarm(mExplodeFX, BLASTS_READY);
 }
 
 void Bomb::Kicked(rk::Transform* pKickerTrans) {
@@ -52,12 +60,8 @@ void Bomb::Explode() {
     mExploded = true;
     ++sExploding;
     rk::Transform* own = transform();
-    // FIXME: the explosion is still built as it goes off (a bomb goes off once). Taken from the
-    // effect pool, it changed how seeded runs of levels with bombs play out (most likely through the
-    // object ids the blast's fragments get right after it, which order their contacts); left for a
-    // change that may alter seeded runs.
     if (mExplodeFX != nullptr)
-        rk::Object::Instantiate(mExplodeFX, own->position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+        rk::EffectPool::Play(mExplodeFX, own->position(), glm::quat(1.f, 0.f, 0.f, 0.f));
     if (mExploder != nullptr) mExploder->Explode();
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(SoundType::Bomb_Explode, 1.f);
     if (mExploder != nullptr) mExploder->gameObject()->SetActive(false);

@@ -94,8 +94,8 @@ TEST_F(KickableTest, BombArmsAfterItsDelayAndExplodesOnTheNextCollision) {
     RunGame(0.1f);
     int effects = 0;
     for (rk::GameObject* root : mEngine->ActiveScene()->GetRootGameObjects())
-        effects += root->name() == "BombExplosion" ? 1 : 0;
-    EXPECT_EQ(effects, 1) << "a bomb explodes once";
+        effects += root->name() == "BombExplosion" && root->activeSelf() ? 1 : 0;
+    EXPECT_EQ(effects, 1) << "a bomb explodes once (a second blast waits idle in the effect pool)";
 }
 
 // A chain: an armed bomb flies into an enemy, which dies and explodes the bomb on that touch; the

@@ -4,9 +4,77 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
+#include <array>
 #include <exception>
+#include <new>
 
 namespace rk {
+
+namespace {
+
+// Frames are rounded up to a multiple of FRAME_GRAIN; larger frames than the last class go to the
+// heap directly (no routine in the game comes near it).
+constexpr std::size_t FRAME_GRAIN = 64;
+constexpr std::size_t FRAME_CLASSES = 16;
+
+struct FreeFrame {
+    FreeFrame* Next;
+};
+
+// Per thread, so engines on several threads (tests) never share a list; a frame freed on another
+// thread than it was made on simply joins that thread's list.
+class FramePool {
+public:
+    ~FramePool() {
+        for (FreeFrame*& head : mFree)
+            while (head != nullptr) {
+                FreeFrame* next = head->Next;
+                ::operator delete(head);
+                head = next;
+            }
+    }
+
+    static std::size_t ClassOf(std::size_t pSize) { return (pSize + FRAME_GRAIN - 1) / FRAME_GRAIN - 1; }
+
+    void* Take(std::size_t pSize) {
+        const std::size_t index = ClassOf(pSize);
+        if (index >= FRAME_CLASSES) return ::operator new(pSize);
+        if (FreeFrame* frame = mFree[index]) {
+            mFree[index] = frame->Next;
+            return frame;
+        }
+        return ::operator new((index + 1) * FRAME_GRAIN);
+    }
+
+    void Give(void* pFrame, std::size_t pSize) {
+        const std::size_t index = ClassOf(pSize);
+        if (index >= FRAME_CLASSES) {
+            ::operator delete(pFrame);
+            return;
+        }
+        auto* frame = static_cast<FreeFrame*>(pFrame);
+        frame->Next = mFree[index];
+        mFree[index] = frame;
+    }
+
+private:
+    std::array<FreeFrame*, FRAME_CLASSES> mFree{};
+};
+
+FramePool& Frames() {
+    thread_local FramePool pool;
+    return pool;
+}
+
+} // namespace
+
+void* Coroutine::promise_type::operator new(std::size_t pSize) {
+    return Frames().Take(pSize);
+}
+
+void Coroutine::promise_type::operator delete(void* pFrame, std::size_t pSize) noexcept {
+    Frames().Give(pFrame, pSize);
+}
 
 void Coroutine::promise_type::unhandled_exception() {
     // The routine ends here; the frame it threw in must not take the whole frame loop down.

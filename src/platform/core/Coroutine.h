@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -28,6 +29,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        /// Frames come from a per-thread free list by size class, so a routine started in the middle
+        /// of play reuses the frame of one that ended instead of allocating.
+        static void* operator new(std::size_t pSize);
+        /// Returns the frame to its size class's free list.
+        static void operator delete(void* pFrame, std::size_t pSize) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "platform/core/Coroutine.h"
+#include "support/AllocationCounter.h"
 
 #include <stdexcept>
 
@@ -53,6 +54,18 @@ Coroutine WaitForFlag(const bool* pFlag, bool pUntil) {
     else
         co_await WaitWhile{[pFlag] { return !*pFlag; }};
     Note(pUntil ? "until" : "while");
+}
+
+Coroutine CountAfterAFrame(int* pCount) {
+    co_await NextFrame{};
+    ++*pCount;
+}
+
+Coroutine CountWithALargeFrame(int* pCount) {
+    // Lives across the wait, so the frame holds it.
+    volatile char scratch[700] = {};
+    co_await NextFrame{};
+    *pCount += 1 + scratch[0];
 }
 
 class CoroutineTest : public EngineFixture {
@@ -311,6 +324,28 @@ TEST_F(CoroutineTest, AThrowingCoroutineEndsAndIsLogged) {
     EXPECT_TRUE(log.Contains("coroutine threw: boom"));
     EXPECT_EQ(Only({"tick@"}), (Strings{"tick@1", "tick@2"}));
     EXPECT_EQ(mEngine->CoroutineCount(), 0u);
+}
+
+TEST_F(CoroutineTest, ARoutineStartedAfterOneEndedReusesItsFrame) {
+    // A quiet owner: the fixture's recorder notes every callback it gets, which allocates.
+    mOwner->gameObject()->SetActive(false);
+    struct Quiet : Behaviour {};
+    auto* owner = Make("Quiet")->AddComponent<Quiet>();
+    int count = 0;
+    // The first of each size makes its frame; after that, starting and ending allocate nothing.
+    owner->StartCoroutine(CountAfterAFrame(&count));
+    owner->StartCoroutine(CountWithALargeFrame(&count));
+    mEngine->StepFrames(3);
+    ASSERT_EQ(count, 2);
+
+    const test::AllocationScope scope;
+    for (int round = 0; round < 3; ++round) {
+        owner->StartCoroutine(CountWithALargeFrame(&count));
+        owner->StartCoroutine(CountAfterAFrame(&count));
+        mEngine->StepFrames(2);
+    }
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(count, 8) << "every reused frame ran its routine to the end";
 }
 
 } // namespace
