@@ -16,6 +16,7 @@ namespace {
 // heap directly (no routine in the game comes near it).
 constexpr std::size_t FRAME_GRAIN = 64;
 constexpr std::size_t FRAME_CLASSES = 16;
+constexpr int FRAMES_READY = 4;
 
 struct FreeFrame {
     FreeFrame* Next;
@@ -25,6 +26,14 @@ struct FreeFrame {
 // thread than it was made on simply joins that thread's list.
 class FramePool {
 public:
+    // A few frames of every class from the start: the first routine of its size started in the middle
+    // of play (a room's wake-up order, a kick's steps) then finds its frame waiting too.
+    FramePool() {
+        for (std::size_t index = 0; index < FRAME_CLASSES; ++index)
+            for (int i = 0; i < FRAMES_READY; ++i)
+                Give(::operator new((index + 1) * FRAME_GRAIN), (index + 1) * FRAME_GRAIN);
+    }
+
     ~FramePool() {
         for (FreeFrame*& head : mFree)
             while (head != nullptr) {
@@ -67,6 +76,10 @@ FramePool& Frames() {
 }
 
 } // namespace
+
+void Coroutine::PrepareFrames() {
+    Frames();
+}
 
 void* Coroutine::promise_type::operator new(std::size_t pSize) {
     return Frames().Take(pSize);

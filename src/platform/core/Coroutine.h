@@ -43,6 +43,10 @@ public:
     Coroutine& operator=(Coroutine&& pOther) noexcept;
     ~Coroutine();
 
+    /// Makes the calling thread's frame pool now (the engine does when it starts), so the first
+    /// routine started in the middle of play does not pay for it.
+    static void PrepareFrames();
+
     /// Hands the frame over to the scheduler.
     Handle Release() {
         Handle h = mHandle;

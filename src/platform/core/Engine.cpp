@@ -26,6 +26,7 @@ Engine::Engine(EngineOptions pOptions) : mOptions(pOptions) {
     sCurrent = this;
     Time::sClock = Time::Clock{};
     Random::InitState(mOptions.Seed);
+    Coroutine::PrepareFrames();
     mActiveScene = std::make_unique<Scene>("Untitled", -1);
     mPersistentScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     // The first destruction of a run would otherwise allocate in the middle of play.

@@ -332,7 +332,8 @@ TEST_F(CoroutineTest, ARoutineStartedAfterOneEndedReusesItsFrame) {
     struct Quiet : Behaviour {};
     auto* owner = Make("Quiet")->AddComponent<Quiet>();
     int count = 0;
-    // The first of each size makes its frame; after that, starting and ending allocate nothing.
+    // One routine of each size first (the engine's scheduler grows its lists once); after that,
+    // starting and ending routines allocate nothing.
     owner->StartCoroutine(CountAfterAFrame(&count));
     owner->StartCoroutine(CountWithALargeFrame(&count));
     mEngine->StepFrames(3);
