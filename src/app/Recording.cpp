@@ -268,9 +268,13 @@ void RecordingWriter::AfterFrame() {
     std::fflush(mFile);
 }
 
+void RecordingWriter::MarkEnd() {
+    if (mFile != nullptr && !mEndFrame) mEndFrame = rk::Time::frameCount();
+}
+
 void RecordingWriter::End() {
     if (mFile == nullptr) return;
-    std::fprintf(mFile, "end %lld\n", static_cast<long long>(rk::Time::frameCount()));
+    std::fprintf(mFile, "end %lld\n", static_cast<long long>(mEndFrame.value_or(rk::Time::frameCount())));
     std::fclose(mFile);
     mFile = nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,11 +134,15 @@ public:
     void Line(std::string_view pLine);
     /// After every frame: the periodic write to disk.
     void AfterFrame();
-    /// The end line and the file closed; nothing is written after it.
+    /// The run is over at this frame: frames stepped after it (an end-of-run screenshot's) are not
+    /// part of what a replay plays.
+    void MarkEnd();
+    /// The end line (at the marked frame, else this one) and the file closed; nothing is written after it.
     void End();
 
 private:
     std::FILE* mFile = nullptr;
     double mFrameSeconds = 1.0 / 60.0;
     int64_t mLastFlush = 0;
+    std::optional<int64_t> mEndFrame;
 };

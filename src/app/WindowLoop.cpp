@@ -286,6 +286,7 @@ int WindowLoop::Run(rk::Engine& pEngine, const WindowDriver* pDriver) {
         if (Clock::now() < due) std::this_thread::sleep_until(due);
     }
     rk::Log::Infof("window: closed after {} frames", frames);
+    if (pDriver != nullptr && pDriver->DelRunEnded) pDriver->DelRunEnded();
     // The driver's run pictured as it ended. Its last frame may have loaded the next scene, which shows
     // nothing yet: that scene gets a moment of its own first.
     if (!mOptions.Screenshot.empty()) {

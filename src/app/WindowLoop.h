@@ -39,6 +39,8 @@ struct WindowDriver {
     std::function<void()> DelAfterFrame;
     /// True once the driver's run is over: the window closes.
     std::function<bool()> DelFinished;
+    /// Once, as the loop ends and before an end-of-run screenshot steps its extra frames.
+    std::function<void()> DelRunEnded;
 };
 
 /// How the window plays.

@@ -502,6 +502,7 @@ int main(int argc, char** argv) {
             return (bot && bot->Finished()) || (replay && replay->Finished()) || failedScene.has_value() ||
                    GameLogic::BootFailed();
         };
+        driver.DelRunEnded = [&writer] { writer.MarkEnd(); };
         const int windowCode = window->Run(engine, &driver);
         if (bot) bot->DelPointer = nullptr;
         const int code = finishRun(start);
