@@ -32,7 +32,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -396,6 +398,45 @@ void BM_LoadGame(benchmark::State& pState) {
     }
 }
 BENCHMARK(BM_LoadGame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Loading "Game" again for a level already played in the process (a replay, or a later level of
+/// the same template): content, cuts and navmesh bakes are cached, so what is left is building the
+/// scene and its first frames. The bomb-heaviest template of the first cycle is the one loaded.
+void BM_ReloadGame(benchmark::State& pState) {
+    rk::Engine engine;
+    Zorbel::ZRBSDKManager::Instance()->SetIsNoAllAD(true);
+    int level = 1;
+    size_t most = 0;
+    for (int candidate = 1; candidate <= 12; ++candidate) {
+        GameManager::Instance()->SetCurrentLevel(candidate);
+        const auto file = rk::Resources::FindFile(
+            "Prefabs/Levels/" + GameManager::Instance()->GetLevelTemplateName(), {".json"});
+        const auto text = file ? rk::Resources::ReadFile(*file) : std::nullopt;
+        size_t bombs = 0;
+        for (size_t at = text ? text->find("Props/Bomb") : std::string::npos; at != std::string::npos;
+             at = text->find("Props/Bomb", at + 1))
+            ++bombs;
+        if (bombs > most) {
+            most = bombs;
+            level = candidate;
+        }
+    }
+    GameManager::Instance()->SetCurrentLevel(level);
+    auto load = [&engine] {
+        engine.LoadSceneImmediate("Game");
+        for (int frame = 0; frame < 4; ++frame)
+            engine.StepFrame();
+    };
+    load();
+    for (auto _ : pState) {
+        const auto start = Clock::now();
+        load();
+        pState.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    pState.counters["level"] = level;
+    pState.counters["bombs"] = static_cast<double>(most);
+}
+BENCHMARK(BM_ReloadGame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

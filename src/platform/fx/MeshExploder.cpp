@@ -22,6 +22,10 @@ namespace {
 
 /// Fraction of the lifetime over which flying pieces shrink to nothing.
 constexpr float SHRINK_SHARE = 0.25f;
+/// The cut seed of every exploder without a Seed of its own: any fixed value but 0 (which reads as
+/// "none"). A seed per exploder cut every bomb anew at each level start (milliseconds each) and filled
+/// the cut cache with cuts used once.
+constexpr uint32_t SHARED_CUT_SEED = 0x7f4a7c15u;
 
 /// Flies the pieces of one explosion: ballistic motion and spin, then shrinking before the end.
 class ExplosionDebris final : public Behaviour {
@@ -71,24 +75,30 @@ bool MeshExploder::Prepare() {
                     name());
         return false;
     }
-    // The cut is kept while the mesh and the scale it was cut at stay the same.
+    // The cut is kept while the mesh, the scale and the settings it was cut at stay the same.
     const std::shared_ptr<Mesh>& mesh = filter->sharedMesh();
     const glm::vec3 scale = transform()->lossyScale();
-    if (!mPieces.empty() && mCutMesh.lock() == mesh && mCutScale == scale) return true;
+    if (!mPieces.empty() && mCutMesh.lock() == mesh && mCutScale == scale && mCutCount == FragmentCount &&
+        mCutSeed == Seed)
+        return true;
     if (FragmentCount < 1 || FragmentCount > VoronoiShatter::MAX_FRAGMENTS)
         Log::Errorf("MeshExploder '{}': FragmentCount {} is outside 1..{}; it is clamped", name(),
                     FragmentCount, VoronoiShatter::MAX_FRAGMENTS);
-    const uint32_t seed = Seed != 0 ? Seed : RandomStream::SeedFromRun();
-    mRandom.Seed(seed);
+    // One cut is enough: a blast lasts a second or two, seen at whatever angle the bomb tumbled to,
+    // with every piece's speed and spin its own, so the pieces' shapes never read as repeated.
+    const uint32_t cutSeed = Seed != 0 ? Seed : SHARED_CUT_SEED;
+    mRandom.Seed(Seed != 0 ? Seed : RandomStream::SeedFromRun());
     std::string error;
     mPieces =
-        VoronoiShatter::CachedCut(*mesh, scale, FragmentCount, seed, error, MeshCollider::DEFAULT_MARGIN);
+        VoronoiShatter::CachedCut(*mesh, scale, FragmentCount, cutSeed, error, MeshCollider::DEFAULT_MARGIN);
     if (mPieces.empty()) {
         Log::Errorf("MeshExploder '{}': mesh '{}' cannot be cut: {}", name(), mesh->name, error);
         return false;
     }
     mCutMesh = mesh;
     mCutScale = scale;
+    mCutCount = FragmentCount;
+    mCutSeed = Seed;
     return true;
 }
 

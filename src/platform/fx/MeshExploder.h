@@ -19,7 +19,8 @@ class GameObject;
 /// mesh, flying outward from the mesh's centre and spinning, under a root at the scene's top that
 /// is destroyed Lifetime seconds later (game time). The pieces shrink away over their last quarter.
 /// The mesh is cut at Start (or at the first Explode), and explosions reuse the cut until the mesh
-/// or the object's scale changes.
+/// or the object's scale changes. Without a Seed, every exploder of the same mesh and settings shares
+/// one cut (cached for the process) and only the flight differs.
 class MeshExploder final : public Behaviour {
 public:
     /// Number of pieces (1 to VoronoiShatter::MAX_FRAGMENTS).
@@ -37,14 +38,15 @@ public:
     /// True to make the pieces physics bodies that collide with the scene; false to fly them
     /// through it (cheaper, and nothing they pass gets hit).
     bool UsePhysics = false;
-    /// Seed of the cut and of the pieces' flight; 0 draws one from the run's seed.
+    /// Seed of the cut and of the pieces' flight; 0 shares one cut per mesh and settings and draws the
+    /// flight's seed from the run's seed.
     uint32_t Seed = 0;
 
     /// Blows the visual apart now; returns the root of the pieces, or null (after logging) when
     /// the object has no mesh that can be cut.
     GameObject* Explode();
-    /// Cuts the mesh ahead of the explosion (again only if it or the scale changed); false, after
-    /// logging why, when it cannot be cut.
+    /// Cuts the mesh ahead of the explosion (again only if it, the scale, FragmentCount or Seed
+    /// changed); false, after logging why, when it cannot be cut.
     bool Prepare();
 
 protected:
@@ -55,6 +57,8 @@ private:
     RandomStream mRandom;
     std::weak_ptr<const Mesh> mCutMesh;
     glm::vec3 mCutScale{1.f};
+    int mCutCount = 0;
+    uint32_t mCutSeed = 0;
 };
 
 } // namespace rk

@@ -83,6 +83,38 @@ TEST_F(MeshExploderTest, TheRunSeedFixesTheFlight) {
     EXPECT_NE(flight(8), flight(9));
 }
 
+TEST_F(MeshExploderTest, UnseededBombsOfOneMeshShareOneCutAcrossLevels) {
+    VoronoiShatter::ClearCutCache();
+    auto level = [this](uint32_t pSeed) {
+        Restart(pSeed);
+        MeshExploder* first = MakeBomb(glm::vec3(0.f));
+        MeshExploder* second = MakeBomb(glm::vec3(3.f, 0.f, 0.f));
+        EXPECT_EQ(VoronoiShatter::CachedCutCount(), 1) << "run seed " << pSeed;
+        GameObject* a = first->Explode();
+        GameObject* b = second->Explode();
+        EXPECT_EQ(a->transform()->GetChild(0)->gameObject()->GetComponent<MeshFilter>()->sharedMesh(),
+                  b->transform()->GetChild(0)->gameObject()->GetComponent<MeshFilter>()->sharedMesh());
+        Frames(5);
+        std::vector<glm::vec3> flight = ChildPositions(a);
+        for (glm::vec3& p : flight)
+            p -= glm::vec3(3.f, 0.f, 0.f);
+        EXPECT_NE(flight, ChildPositions(b)) << "each bomb's pieces fly their own way";
+    };
+    level(3);
+    level(4);
+    // A bomb made bigger, or cut finer, is no bomb of the same settings.
+    MeshExploder* big = MakeBomb(glm::vec3(0.f));
+    big->transform()->SetLocalScale(glm::vec3(1.6f));
+    ASSERT_TRUE(big->Prepare());
+    EXPECT_EQ(VoronoiShatter::CachedCutCount(), 2);
+    MeshExploder* fine = MakeBomb(glm::vec3(0.f));
+    fine->FragmentCount = 12;
+    GameObject* root = fine->Explode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->transform()->childCount(), 12);
+    EXPECT_EQ(VoronoiShatter::CachedCutCount(), 3);
+}
+
 TEST_F(MeshExploderTest, TheCutIsReusedUntilTheMeshChanges) {
     MeshExploder* exploder = MakeBomb(glm::vec3(0.f));
     auto firstMesh = [](const GameObject* pRoot) {
