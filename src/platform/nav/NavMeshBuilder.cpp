@@ -97,8 +97,42 @@ struct Hasher {
 
 struct CacheEntry {
     uint64_t Hash;
+    // The inputs themselves, so that two geometries whose hashes collide never share a bake.
+    NavBakeSettings Settings;
+    std::vector<NavSource> Sources;
     std::shared_ptr<const NavMeshData> Data;
 };
+
+template <class T>
+bool SameBits(const T& pA, const T& pB) {
+    return std::memcmp(&pA, &pB, sizeof(T)) == 0;
+}
+
+template <class T>
+bool SameBits(const std::vector<T>& pA, const std::vector<T>& pB) {
+    return pA.size() == pB.size() &&
+           (pA.empty() || std::memcmp(pA.data(), pB.data(), pA.size() * sizeof(T)) == 0);
+}
+
+bool SameInputs(const CacheEntry& pEntry, const std::vector<NavSource>& pSources,
+                const NavBakeSettings& pSettings) {
+    const NavBakeSettings& a = pEntry.Settings;
+    if (!SameBits(a.CellSize, pSettings.CellSize) || !SameBits(a.CellHeight, pSettings.CellHeight) ||
+        !SameBits(a.AgentRadius, pSettings.AgentRadius) || !SameBits(a.AgentHeight, pSettings.AgentHeight) ||
+        !SameBits(a.MaxClimb, pSettings.MaxClimb) || !SameBits(a.MaxSlope, pSettings.MaxSlope) ||
+        a.TileSize != pSettings.TileSize || a.MaxObstacles != pSettings.MaxObstacles ||
+        pEntry.Sources.size() != pSources.size())
+        return false;
+    for (size_t i = 0; i < pSources.size(); ++i) {
+        const NavSource& x = pEntry.Sources[i];
+        const NavSource& y = pSources[i];
+        if (x.Shape != y.Shape || x.Walkable != y.Walkable || !SameBits(x.LocalToWorld, y.LocalToWorld) ||
+            !SameBits(x.Center, y.Center) || !SameBits(x.Size, y.Size) || !SameBits(x.Vertices, y.Vertices) ||
+            !SameBits(x.Indices, y.Indices))
+            return false;
+    }
+    return true;
+}
 // A handful of levels are alive in a session; more than this and the oldest bake goes.
 constexpr size_t CACHE_CAPACITY = 8;
 std::vector<CacheEntry>& Cache() {
@@ -382,11 +416,11 @@ std::shared_ptr<const NavMeshData> NavMeshBuilder::BakeCached(const std::vector<
     const uint64_t hash = Hash(pSources, pSettings);
     auto& cache = Cache();
     for (const CacheEntry& entry : cache)
-        if (entry.Hash == hash) return entry.Data;
+        if (entry.Hash == hash && SameInputs(entry, pSources, pSettings)) return entry.Data;
     std::shared_ptr<const NavMeshData> data = Bake(pSources, pSettings);
     if (data == nullptr) return nullptr;
     if (cache.size() >= CACHE_CAPACITY) cache.erase(cache.begin());
-    cache.push_back({hash, data});
+    cache.push_back({hash, pSettings, pSources, data});
     return data;
 }
 
