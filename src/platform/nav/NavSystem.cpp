@@ -32,6 +32,8 @@ constexpr float DESTINATION_EXTENT_Y = 4.f;
 constexpr float EXTERNAL_MOVE_EPSILON = 1e-3f;
 // Closer than this to the destination counts as arrived (the crowd's approach slows asymptotically).
 constexpr float ARRIVAL_DISTANCE = 0.1f;
+// How close a hit of the small first box must be to be the nearest polygon (see NearestPoly).
+constexpr float NEAR_HIT_DISTANCE = 0.6f;
 // Tile rebuilds per frame at most (DetourTileCache rebuilds one tile per update call).
 constexpr int MAX_TILE_UPDATES_PER_FRAME = 64;
 
@@ -85,6 +87,28 @@ struct NavSystem::Live {
         dtFreeNavMesh(Mesh);
     }
 };
+
+namespace {
+// Most points asked about lie on or just above the mesh, and a wide box makes the query walk every
+// polygon of several tiles, so a small box is asked first. A polygon the small box does not reach
+// lies beyond its half size on some axis; one right under the point counts its height less the climb
+// allowance. So a small-box hit closer than NEAR_HIT_DISTANCE is the hit the wide box would give
+// too, and only a miss or a farther hit asks the wide box.
+bool NearestPoly(const dtNavMeshQuery& pQuery, const dtQueryFilter& pFilter, float pClimb,
+                 const glm::vec3& pPoint, const float* pExtents, dtPolyRef& pRef, float* pNearest) {
+    const float near = pClimb + NEAR_HIT_DISTANCE;
+    pRef = 0;
+    if (pExtents[0] > near && pExtents[1] > near && pExtents[2] > near) {
+        const float small[3] = {near, near, near};
+        if (dtStatusSucceed(pQuery.findNearestPoly(&pPoint.x, small, &pFilter, &pRef, pNearest)) &&
+            pRef != 0 && glm::length(ToVec(pNearest) - pPoint) < NEAR_HIT_DISTANCE)
+            return true;
+        pRef = 0;
+    }
+    return dtStatusSucceed(pQuery.findNearestPoly(&pPoint.x, pExtents, &pFilter, &pRef, pNearest)) &&
+           pRef != 0;
+}
+} // namespace
 
 NavSystem::NavSystem() {
     mAgents.reserve(MAX_AGENTS);
@@ -213,8 +237,7 @@ bool NavSystem::SamplePosition(const glm::vec3& pPoint, float pMaxDistance, glm:
     const float extents[3] = {pMaxDistance, pMaxDistance, pMaxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(mLive->Query->findNearestPoly(&pPoint.x, extents, &mLive->Filter, &ref, nearest)) ||
-        ref == 0)
+    if (!NearestPoly(*mLive->Query, mLive->Filter, mLive->ClimbPadding, pPoint, extents, ref, nearest))
         return false;
     pOut = ToVec(nearest);
     return true;
@@ -227,9 +250,9 @@ bool NavSystem::CalculatePath(const glm::vec3& pFrom, const glm::vec3& pTo,
     const float extents[3] = {2.f, 4.f, 2.f};
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
-    mLive->Query->findNearestPoly(&pFrom.x, extents, &mLive->Filter, &startRef, start);
-    mLive->Query->findNearestPoly(&pTo.x, extents, &mLive->Filter, &endRef, end);
-    if (startRef == 0 || endRef == 0) return false;
+    if (!NearestPoly(*mLive->Query, mLive->Filter, mLive->ClimbPadding, pFrom, extents, startRef, start) ||
+        !NearestPoly(*mLive->Query, mLive->Filter, mLive->ClimbPadding, pTo, extents, endRef, end))
+        return false;
     dtPolyRef path[MAX_PATH_POLYS];
     int pathCount = 0;
     const dtStatus status = mLive->Query->findPath(startRef, endRef, start, end, &mLive->Filter, path,
@@ -315,8 +338,7 @@ bool NavSystem::RequestTarget(NavMeshAgent& pAgent, const glm::vec3& pTarget) {
     const float extents[3] = {DESTINATION_EXTENT_XZ, DESTINATION_EXTENT_Y, DESTINATION_EXTENT_XZ};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(mLive->Query->findNearestPoly(&pTarget.x, extents, &mLive->Filter, &ref, nearest)) ||
-        ref == 0)
+    if (!NearestPoly(*mLive->Query, mLive->Filter, mLive->ClimbPadding, pTarget, extents, ref, nearest))
         return false;
     if (!mLive->Crowd->requestMoveTarget(pAgent.mCrowdIndex, ref, nearest)) return false;
     pAgent.mDestination = ToVec(nearest);
