@@ -11,35 +11,28 @@
 
 namespace rk {
 
-namespace {
-NavSystem* System() {
-    Engine* engine = Engine::Current();
-    return engine != nullptr ? engine->FindSystem<NavSystem>() : nullptr;
-}
-} // namespace
-
 void NavMeshAgent::OnEnable() {
     if (Engine* engine = Engine::Current()) engine->GetSystem<NavSystem>().Register(this);
 }
 
 void NavMeshAgent::OnDisable() {
-    if (NavSystem* system = System()) system->Unregister(this);
+    if (NavSystem* system = mSystem) system->Unregister(this);
 }
 
 bool NavMeshAgent::isOnNavMesh() const {
-    return mCrowdIndex >= 0;
+    return mCrowdIndex >= 0 || mParked;
 }
 
 bool NavMeshAgent::SetDestination(const glm::vec3& pTarget) {
-    NavSystem* system = System();
-    if (system == nullptr || mCrowdIndex < 0) return false;
+    NavSystem* system = mSystem;
+    if (system == nullptr || !isOnNavMesh()) return false;
     return system->RequestTarget(*this, pTarget);
 }
 
 bool NavMeshAgent::Warp(const glm::vec3& pPosition) {
     mHasDestination = false;
     transform()->SetPosition(pPosition);
-    NavSystem* system = System();
+    NavSystem* system = mSystem;
     if (system == nullptr || !isActiveAndEnabled()) return false;
     system->Place(*this, true);
     return isOnNavMesh();
@@ -47,11 +40,11 @@ bool NavMeshAgent::Warp(const glm::vec3& pPosition) {
 
 void NavMeshAgent::ResetPath() {
     mHasDestination = false;
-    if (NavSystem* system = System()) system->ResetTarget(*this);
+    if (NavSystem* system = mSystem) system->ResetTarget(*this);
 }
 
 float NavMeshAgent::remainingDistance() const {
-    NavSystem* system = System();
+    NavSystem* system = mSystem;
     const dtCrowdAgent* a = system != nullptr && mHasDestination ? system->CrowdAgent(*this) : nullptr;
     if (a == nullptr) return 0.f;
     const glm::vec3 position(a->npos[0], a->npos[1], a->npos[2]);
@@ -71,7 +64,7 @@ float NavMeshAgent::remainingDistance() const {
 }
 
 glm::vec3 NavMeshAgent::velocity() const {
-    NavSystem* system = System();
+    NavSystem* system = mSystem;
     const dtCrowdAgent* a = system != nullptr ? system->CrowdAgent(*this) : nullptr;
     if (a == nullptr) return glm::vec3(0.f);
     return {a->vel[0], a->vel[1], a->vel[2]};

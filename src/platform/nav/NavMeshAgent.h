@@ -6,6 +6,8 @@
 
 namespace rk {
 
+class NavSystem;
+
 /// Walks its object over the navmesh toward a destination, in game time, avoiding other agents.
 /// Switched off (or deactivated) it leaves the crowd and stops moving the transform. When something
 /// else moves the transform (a tween, level code), the agent takes the new place as its own; moved
@@ -54,7 +56,11 @@ protected:
 
 private:
     friend class NavSystem;
+    // The system this agent is registered with (null while switched off).
+    NavSystem* mSystem = nullptr;
     int mCrowdIndex = -1;
+    // On the navmesh but out of the crowd while at rest out of every walker's reach.
+    bool mParked = false;
     bool mStopped = false;
     bool mHasDestination = false;
     glm::vec3 mDestination{0.f};

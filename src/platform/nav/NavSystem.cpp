@@ -9,6 +9,7 @@
 #include "platform/nav/NavTileCacheSupport.h"
 
 #include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -32,6 +33,13 @@ constexpr float DESTINATION_EXTENT_Y = 4.f;
 constexpr float EXTERNAL_MOVE_EPSILON = 1e-3f;
 // Closer than this to the destination counts as arrived (the crowd's approach slows asymptotically).
 constexpr float ARRIVAL_DISTANCE = 0.1f;
+// How close a hit of the small first box must be to be the nearest polygon (see NearestPoly).
+constexpr float NEAR_HIT_DISTANCE = 0.6f;
+// How far (in radii) an agent looks for others and walls to avoid.
+constexpr float COLLISION_QUERY_RADII = 12.f;
+// Beyond a walking agent's query range by this much plus a frame's walk, a resting agent is out of
+// its reach this frame.
+constexpr float PARK_MARGIN = 0.5f;
 // Tile rebuilds per frame at most (DetourTileCache rebuilds one tile per update call).
 constexpr int MAX_TILE_UPDATES_PER_FRAME = 64;
 
@@ -86,14 +94,54 @@ struct NavSystem::Live {
     }
 };
 
+namespace {
+// Most points asked about lie on or just above the mesh, and a wide box makes the query walk every
+// polygon of several tiles, so a small box is asked first. A polygon the small box does not reach
+// lies beyond its half size on some axis; one right under the point counts its height less the climb
+// allowance. So a small-box hit closer than NEAR_HIT_DISTANCE is the hit the wide box would give
+// too, and only a miss or a farther hit asks the wide box.
+bool NearestPoly(const dtNavMeshQuery& pQuery, const dtQueryFilter& pFilter, float pClimb,
+                 const glm::vec3& pPoint, const float* pExtents, dtPolyRef& pRef, float* pNearest) {
+    const float near = pClimb + NEAR_HIT_DISTANCE;
+    pRef = 0;
+    if (pExtents[0] > near && pExtents[1] > near && pExtents[2] > near) {
+        const float small[3] = {near, near, near};
+        if (dtStatusSucceed(pQuery.findNearestPoly(&pPoint.x, small, &pFilter, &pRef, pNearest)) &&
+            pRef != 0 && glm::length(ToVec(pNearest) - pPoint) < NEAR_HIT_DISTANCE)
+            return true;
+        pRef = 0;
+    }
+    return dtStatusSucceed(pQuery.findNearestPoly(&pPoint.x, pExtents, &pFilter, &pRef, pNearest)) &&
+           pRef != 0;
+}
+
+// A target that follows something moving (the player's stick point, the player for an enemy) is
+// asked for anew every frame. A new request searches the path again and resets the agent's wall
+// neighbourhood, most of the crowd's work; while the target stays in the polygon the path already
+// ends in, only the path's end point moves.
+bool MoveTargetWithinPolygon(dtCrowdAgent& pAgent, dtPolyRef pRef, const float* pNearest,
+                             dtNavMeshQuery& pQuery, const dtQueryFilter& pFilter) {
+    if (pAgent.targetState != DT_CROWDAGENT_TARGET_VALID || pAgent.targetReplan || pAgent.targetRef != pRef ||
+        pAgent.corridor.getLastPoly() != pRef)
+        return false;
+    if (!pAgent.corridor.moveTargetPosition(pNearest, &pQuery, &pFilter)) return false;
+    dtVcopy(pAgent.targetPos, pNearest);
+    return true;
+}
+} // namespace
+
 NavSystem::NavSystem() {
     mAgents.reserve(MAX_AGENTS);
+    mWalkers.reserve(MAX_AGENTS);
     mObstacles.reserve(64);
 }
 
 NavSystem::~NavSystem() {
-    for (NavMeshAgent* agent : mAgents)
+    for (NavMeshAgent* agent : mAgents) {
+        agent->mSystem = nullptr;
         agent->mCrowdIndex = -1;
+        agent->mParked = false;
+    }
     for (NavMeshObstacle* obstacle : mObstacles)
         obstacle->mCarveRef = 0;
 }
@@ -187,8 +235,10 @@ bool NavSystem::SetNavMesh(std::shared_ptr<const NavMeshData> pData, const void*
     avoidance.adaptiveDepth = 3;
     live->Crowd->setObstacleAvoidanceParams(0, &avoidance);
 
-    for (NavMeshAgent* agent : mAgents)
+    for (NavMeshAgent* agent : mAgents) {
         agent->mCrowdIndex = -1;
+        agent->mParked = false;
+    }
     for (NavMeshObstacle* obstacle : mObstacles)
         obstacle->mCarveRef = 0;
     mLive = std::move(live);
@@ -201,8 +251,10 @@ bool NavSystem::SetNavMesh(std::shared_ptr<const NavMeshData> pData, const void*
 
 void NavSystem::ClearNavMesh(const void* pOwner) {
     if (mLive == nullptr || (pOwner != nullptr && mLive->Owner != pOwner)) return;
-    for (NavMeshAgent* agent : mAgents)
+    for (NavMeshAgent* agent : mAgents) {
         agent->mCrowdIndex = -1;
+        agent->mParked = false;
+    }
     for (NavMeshObstacle* obstacle : mObstacles)
         obstacle->mCarveRef = 0;
     mLive.reset();
@@ -213,8 +265,7 @@ bool NavSystem::SamplePosition(const glm::vec3& pPoint, float pMaxDistance, glm:
     const float extents[3] = {pMaxDistance, pMaxDistance, pMaxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(mLive->Query->findNearestPoly(&pPoint.x, extents, &mLive->Filter, &ref, nearest)) ||
-        ref == 0)
+    if (!NearestPoly(*mLive->Query, mLive->Filter, mLive->ClimbPadding, pPoint, extents, ref, nearest))
         return false;
     pOut = ToVec(nearest);
     return true;
@@ -227,9 +278,9 @@ bool NavSystem::CalculatePath(const glm::vec3& pFrom, const glm::vec3& pTo,
     const float extents[3] = {2.f, 4.f, 2.f};
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
-    mLive->Query->findNearestPoly(&pFrom.x, extents, &mLive->Filter, &startRef, start);
-    mLive->Query->findNearestPoly(&pTo.x, extents, &mLive->Filter, &endRef, end);
-    if (startRef == 0 || endRef == 0) return false;
+    if (!NearestPoly(*mLive->Query, mLive->Filter, mLive->ClimbPadding, pFrom, extents, startRef, start) ||
+        !NearestPoly(*mLive->Query, mLive->Filter, mLive->ClimbPadding, pTo, extents, endRef, end))
+        return false;
     dtPolyRef path[MAX_PATH_POLYS];
     int pathCount = 0;
     const dtStatus status = mLive->Query->findPath(startRef, endRef, start, end, &mLive->Filter, path,
@@ -254,6 +305,7 @@ int NavSystem::VelocitySampleCount() const {
 void NavSystem::Register(NavMeshAgent* pAgent) {
     if (std::find(mAgents.begin(), mAgents.end(), pAgent) != mAgents.end()) return;
     mAgents.push_back(pAgent);
+    pAgent->mSystem = this;
     if (mLive != nullptr) Place(*pAgent, true);
 }
 
@@ -261,6 +313,7 @@ void NavSystem::Unregister(NavMeshAgent* pAgent) {
     auto it = std::find(mAgents.begin(), mAgents.end(), pAgent);
     if (it == mAgents.end()) return;
     Remove(*pAgent);
+    pAgent->mSystem = nullptr;
     mAgents.erase(it);
 }
 
@@ -272,7 +325,7 @@ void NavSystem::Place(NavMeshAgent& pAgent, bool pSnapTransform) {
     params.height = std::max(0.01f, pAgent.Height);
     params.maxAcceleration = std::max(0.f, pAgent.Acceleration);
     params.maxSpeed = pAgent.mStopped ? 0.f : std::max(0.f, pAgent.Speed);
-    params.collisionQueryRange = params.radius * 12.f;
+    params.collisionQueryRange = params.radius * COLLISION_QUERY_RADII;
     params.pathOptimizationRange = params.radius * 30.f;
     params.updateFlags = UpdateFlags(params.maxSpeed);
     const glm::vec3 position = pAgent.transform()->position();
@@ -302,9 +355,11 @@ void NavSystem::Place(NavMeshAgent& pAgent, bool pSnapTransform) {
 void NavSystem::Remove(NavMeshAgent& pAgent) {
     if (pAgent.mCrowdIndex >= 0 && mLive != nullptr) mLive->Crowd->removeAgent(pAgent.mCrowdIndex);
     pAgent.mCrowdIndex = -1;
+    pAgent.mParked = false;
 }
 
 bool NavSystem::RequestTarget(NavMeshAgent& pAgent, const glm::vec3& pTarget) {
+    if (mLive != nullptr && pAgent.mParked) Place(pAgent, false);
     if (mLive == nullptr || pAgent.mCrowdIndex < 0) return false;
     // Scripts ask again every step: the same point keeps the path being followed instead of
     // searching it anew (a failed or dropped request is asked again).
@@ -315,10 +370,13 @@ bool NavSystem::RequestTarget(NavMeshAgent& pAgent, const glm::vec3& pTarget) {
     const float extents[3] = {DESTINATION_EXTENT_XZ, DESTINATION_EXTENT_Y, DESTINATION_EXTENT_XZ};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(mLive->Query->findNearestPoly(&pTarget.x, extents, &mLive->Filter, &ref, nearest)) ||
-        ref == 0)
+    if (!NearestPoly(*mLive->Query, mLive->Filter, mLive->ClimbPadding, pTarget, extents, ref, nearest))
         return false;
-    if (!mLive->Crowd->requestMoveTarget(pAgent.mCrowdIndex, ref, nearest)) return false;
+    dtCrowdAgent* agent = mLive->Crowd->getEditableAgent(pAgent.mCrowdIndex);
+    if (!(pAgent.mHasDestination &&
+          MoveTargetWithinPolygon(*agent, ref, nearest, *mLive->Query, mLive->Filter)) &&
+        !mLive->Crowd->requestMoveTarget(pAgent.mCrowdIndex, ref, nearest))
+        return false;
     pAgent.mDestination = ToVec(nearest);
     pAgent.mRequestedTarget = pTarget;
     pAgent.mHasDestination = true;
@@ -347,7 +405,7 @@ void NavSystem::PushParams(NavMeshAgent& pAgent) {
     params.maxAcceleration = acceleration;
     params.radius = radius;
     params.height = height;
-    params.collisionQueryRange = radius * 12.f;
+    params.collisionQueryRange = radius * COLLISION_QUERY_RADII;
     params.pathOptimizationRange = radius * 30.f;
     params.updateFlags = UpdateFlags(speed);
     mLive->Crowd->updateAgentParameters(pAgent.mCrowdIndex, &params);
@@ -357,10 +415,78 @@ void NavSystem::PushParams(NavMeshAgent& pAgent) {
     pAgent.mPushedHeight = height;
 }
 
+int NavSystem::SteppedAgentCount() const {
+    return static_cast<int>(std::count_if(
+        mAgents.begin(), mAgents.end(), [](const NavMeshAgent* pAgent) { return pAgent->mCrowdIndex >= 0; }));
+}
+
+bool NavSystem::IsIdle(const NavMeshAgent& pAgent) const {
+    const dtCrowdAgent* a = mLive->Crowd->getAgent(pAgent.mCrowdIndex);
+    return pAgent.mPushedSpeed <= 0.f && !pAgent.mHasDestination && a->state == DT_CROWDAGENT_STATE_WALKING &&
+           a->targetState == DT_CROWDAGENT_TARGET_NONE && a->vel[0] == 0.f && a->vel[1] == 0.f &&
+           a->vel[2] == 0.f;
+}
+
+void NavSystem::ParkIdleAgents(float pDeltaTime) {
+    // An agent held still with nothing to walk to, that no walking agent can reach this frame and that
+    // overlaps no other agent, is left alone by the crowd's step (no avoidance, no push, no motion), yet
+    // costs as much to step as a walking one; the frozen enemies of rooms not yet entered are most of
+    // the crowd. Such an agent is parked out of the crowd, still on the navmesh, and put back before a
+    // walking agent comes within reach or as soon as it is asked to walk.
+    dtCrowd& crowd = *mLive->Crowd;
+    mWalkers.clear();
+    for (NavMeshAgent* agent : mAgents) {
+        if (agent->mCrowdIndex < 0 || IsIdle(*agent)) continue;
+        const dtCrowdAgent* a = crowd.getAgent(agent->mCrowdIndex);
+        const float reach = (glm::length(ToVec(a->vel)) + a->params.maxSpeed) * pDeltaTime + PARK_MARGIN;
+        mWalkers.push_back({ToVec(a->npos), a->params.collisionQueryRange, reach});
+    }
+    const auto nearWalker = [this](const glm::vec3& pPosition, float pRange) {
+        for (const Walker& w : mWalkers) {
+            const float range = std::max(pRange, w.Range) + w.Reach;
+            const glm::vec2 d(pPosition.x - w.Position.x, pPosition.z - w.Position.z);
+            if (glm::dot(d, d) < range * range) return true;
+        }
+        return false;
+    };
+    for (NavMeshAgent* agent : mAgents) {
+        if (!agent->mParked) continue;
+        const float range = std::max(0.01f, agent->Radius) * COLLISION_QUERY_RADII;
+        if (nearWalker(agent->transform()->position(), range)) Place(*agent, false);
+    }
+    for (NavMeshAgent* agent : mAgents) {
+        if (agent->mCrowdIndex < 0 || !IsIdle(*agent)) continue;
+        const dtCrowdAgent* a = crowd.getAgent(agent->mCrowdIndex);
+        const glm::vec3 position = ToVec(a->npos);
+        if (nearWalker(position, a->params.collisionQueryRange)) continue;
+        bool overlaps = false;
+        for (const NavMeshAgent* other : mAgents) {
+            if (other == agent || (other->mCrowdIndex < 0 && !other->mParked)) continue;
+            const glm::vec3 o = other->mCrowdIndex >= 0 ? ToVec(crowd.getAgent(other->mCrowdIndex)->npos)
+                                                        : other->transform()->position();
+            const float touch = a->params.radius + std::max(0.01f, other->Radius);
+            const glm::vec2 d(position.x - o.x, position.z - o.z);
+            if (glm::dot(d, d) <= touch * touch) {
+                overlaps = true;
+                break;
+            }
+        }
+        if (overlaps) continue;
+        Remove(*agent);
+        agent->mParked = true;
+    }
+}
+
 void NavSystem::StepAgents(float pDeltaTime) {
     dtCrowd& crowd = *mLive->Crowd;
     for (NavMeshAgent* agent : mAgents) {
         const glm::vec3 position = agent->transform()->position();
+        if (agent->mParked) {
+            const bool wantsToWalk = !agent->mStopped && agent->Speed > 0.f;
+            if (wantsToWalk || glm::length(position - agent->mLastWritten) > EXTERNAL_MOVE_EPSILON)
+                Place(*agent, false);
+            continue;
+        }
         if (agent->mCrowdIndex < 0) {
             if (glm::length(position - agent->mLastPlaceTry) > EXTERNAL_MOVE_EPSILON) Place(*agent, false);
             continue;
@@ -372,6 +498,7 @@ void NavSystem::StepAgents(float pDeltaTime) {
         }
         PushParams(*agent);
     }
+    ParkIdleAgents(pDeltaTime);
     crowd.update(pDeltaTime, nullptr);
     for (NavMeshAgent* agent : mAgents) {
         if (agent->mCrowdIndex < 0) continue;

@@ -46,6 +46,8 @@ public:
     void UpdateObstacles();
     /// Avoidance velocities the crowd sampled in its last step (a measure of its work).
     int VelocitySampleCount() const;
+    /// Agents the crowd steps; resting agents out of every walking agent's reach are left out.
+    int SteppedAgentCount() const;
 
     void OnTweens() override;
 
@@ -70,10 +72,21 @@ private:
     void UpdateObstacleStates(float pDeltaTime);
     void RemoveCarve(NavMeshObstacle& pObstacle);
     void StepAgents(float pDeltaTime);
+    /// Held, with no destination and at rest.
+    bool IsIdle(const NavMeshAgent& pAgent) const;
+    /// Takes idle agents out of walking agents' reach out of the crowd, and puts back those a walker nears.
+    void ParkIdleAgents(float pDeltaTime);
+
+    struct Walker {
+        glm::vec3 Position;
+        float Range;
+        float Reach;
+    };
 
     std::unique_ptr<Live> mLive;
     std::vector<NavMeshAgent*> mAgents;
     std::vector<NavMeshObstacle*> mObstacles;
+    std::vector<Walker> mWalkers;
 };
 
 } // namespace rk

@@ -283,5 +283,114 @@ TEST_F(NavAgentTest, HeldAgentsAreAvoidedButSampleNoAvoidance) {
     EXPECT_GT(Nav().VelocitySampleCount(), 3 * heldSamples) << "the released agents sample too";
 }
 
+// A destination that follows something moving is asked for every frame; each new point is taken
+// at once (the path left to walk leads to it), also after the agent was switched off and on again.
+TEST_F(NavAgentTest, ADestinationMovedEveryFrameIsFollowed) {
+    MakeLevel({Floor()});
+    NavMeshAgent* agent = MakeAgent({0, 0, -8}, 2.f);
+    mEngine->StepFrame();
+    ASSERT_TRUE(agent->isOnNavMesh());
+    const int frames = 360;
+    glm::vec3 goal(0.f);
+    float worst = 0.f;
+    for (int i = 0; i < frames; ++i) {
+        // The goal slides across the far side of the floor.
+        goal = glm::vec3(-8.f + 16.f * static_cast<float>(i) / frames, 0.f, 8.f);
+        if (i == frames / 2) agent->SetEnabled(false);
+        if (i == frames / 2 + 10) agent->SetEnabled(true);
+        const bool off = i >= frames / 2 && i < frames / 2 + 10;
+        ASSERT_EQ(agent->SetDestination(goal), !off) << "frame " << i;
+        if (off) continue;
+        EXPECT_NEAR(agent->destination().x, goal.x, 0.05f) << "frame " << i;
+        mEngine->StepFrame();
+        // Nothing stands between the agent and the goal: the path left is the straight line to it.
+        const glm::vec3 p = agent->transform()->position();
+        worst = std::max(
+            worst, std::abs(agent->remainingDistance() - glm::length(glm::vec2(goal.x - p.x, goal.z - p.z))));
+    }
+    EXPECT_LT(worst, 0.2f);
+    EXPECT_TRUE(WalkTo(agent, goal, 10.f, 0.3f, [&](const glm::vec3&) { agent->SetDestination(goal); }));
+}
+
+// Points are snapped to the nearest polygon within the whole box asked for, also where that polygon
+// lies far off the point (a target above the floor or past its edge).
+TEST_F(NavAgentTest, NearestPointsComeFromTheWholeBox) {
+    MakeLevel({Floor()});
+    struct Case {
+        glm::vec3 Point;
+        float Reach;
+        bool Found;
+        glm::vec3 Expected;
+    };
+    const Case cases[] = {
+        {{2, 0.05f, 3}, 4.f, true, {2, 0, 3}},      // on the floor
+        {{2, 3.f, 3}, 4.f, true, {2, 0, 3}},        // high above it
+        {{2, 3.f, 3}, 0.5f, false, {}},             // too high for a short reach
+        {{11.5f, 0, 3}, 4.f, true, {9.6f, 0, 3}},   // past the (eroded) edge
+        {{10.8f, 1.f, 3}, 4.f, true, {9.6f, 0, 3}}, // past the edge and above
+    };
+    for (const Case& c : cases) {
+        glm::vec3 out(-100.f);
+        const bool found = Nav().SamplePosition(c.Point, c.Reach, out);
+        EXPECT_EQ(found, c.Found) << c.Point.x << "," << c.Point.y << " reach " << c.Reach;
+        if (!found || !c.Found) continue;
+        EXPECT_NEAR(out.x, c.Expected.x, 0.25f) << c.Point.x << "," << c.Point.y;
+        EXPECT_NEAR(out.y, c.Expected.y, 0.25f) << c.Point.x << "," << c.Point.y;
+        EXPECT_NEAR(out.z, c.Expected.z, 0.25f) << c.Point.x << "," << c.Point.y;
+    }
+    // A destination is snapped the same way.
+    NavMeshAgent* agent = MakeAgent({0, 0, 0});
+    mEngine->StepFrame();
+    ASSERT_TRUE(agent->SetDestination({2, 3.f, 3}));
+    EXPECT_NEAR(agent->destination().y, 0.f, 0.25f);
+}
+
+// Held agents at rest out of every walker's reach are not stepped, yet stay on the navmesh: a walker
+// coming near still goes round them, and each one walks again when released, asked to or moved.
+TEST_F(NavAgentTest, RestingAgentsOutOfReachAreNotStepped) {
+    MakeLevel({Floor()});
+    NavMeshAgent* walker = MakeAgent({0, 0, -9});
+    std::vector<NavMeshAgent*> held;
+    for (float x : {-3.f, 0.f, 3.f}) {
+        held.push_back(MakeAgent({x, 0, 6}));
+        held.back()->SetIsStopped(true);
+    }
+    mEngine->StepFrames(2);
+    EXPECT_EQ(Nav().SteppedAgentCount(), 1) << "only the walker";
+    for (NavMeshAgent* agent : held)
+        EXPECT_TRUE(agent->isOnNavMesh());
+
+    std::vector<glm::vec3> standAt;
+    for (NavMeshAgent* agent : held)
+        standAt.push_back(agent->transform()->position());
+    ASSERT_TRUE(walker->SetDestination({1.5f, 0, 9}));
+    int mostStepped = 0;
+    float closest = 100.f;
+    EXPECT_TRUE(WalkTo(walker, {1.5f, 0, 9}, 10.f, 0.3f, [&](const glm::vec3& p) {
+        mostStepped = std::max(mostStepped, Nav().SteppedAgentCount());
+        for (NavMeshAgent* agent : held)
+            closest = std::min(closest, glm::length(p - agent->transform()->position()));
+    }));
+    EXPECT_EQ(mostStepped, 4) << "the held agents were stepped while the walker passed";
+    EXPECT_GT(closest, 0.8f) << "the walker went round them";
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_LT(glm::length(held[i]->transform()->position() - standAt[i]), 0.05f);
+
+    // Released, asked to walk or moved by game code, a resting agent walks on from where it is.
+    ASSERT_TRUE(walker->SetDestination({0, 0, -9}));
+    EXPECT_TRUE(WalkTo(walker, {0, 0, -9}, 10.f));
+    mEngine->StepFrames(2);
+    ASSERT_EQ(Nav().SteppedAgentCount(), 1);
+    held[0]->SetIsStopped(false);
+    ASSERT_TRUE(held[0]->SetDestination({-6, 0, 6}));
+    EXPECT_TRUE(WalkTo(held[0], {-6, 0, 6}, 5.f));
+    held[1]->transform()->SetPosition({3, 0, -3});
+    mEngine->StepFrame();
+    EXPECT_TRUE(held[1]->isOnNavMesh());
+    held[1]->SetIsStopped(false);
+    ASSERT_TRUE(held[1]->SetDestination({3, 0, -6}));
+    EXPECT_TRUE(WalkTo(held[1], {3, 0, -6}, 5.f));
+}
+
 } // namespace
 } // namespace rk::test
