@@ -4,13 +4,22 @@
 #include "support/AllocationCounter.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <benchmark/benchmark.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -89,6 +98,51 @@ void BM_PhysicsRoom(benchmark::State& pState) {
     }
 }
 BENCHMARK(BM_PhysicsRoom)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+/// One step of a room where nothing dynamic is awake: the static boxes of its walls and props, and
+/// living enemies whose animated bones are kinematic bodies without colliders, jointed bone to bone.
+/// What it measures is the cost each step pays whatever happens in it.
+void BM_AnimatedBonesStep(benchmark::State& pState) {
+    constexpr int ENEMIES = 6;
+    constexpr int BONES = 7;
+    constexpr int STATICS = 40;
+    constexpr float STEP = 1.f / 60.f;
+    rk::Engine engine;
+    rk::Time::SetFixedDeltaTime(STEP);
+    for (int i = 0; i < STATICS; ++i) {
+        rk::GameObject* wall = rk::GameObject::Create("Wall");
+        wall->transform()->SetPosition(
+            {static_cast<float>(i % 8) * 3.f, -0.5f, static_cast<float>(i / 8) * 3.f});
+        wall->AddComponent<rk::BoxCollider>()->SetSize({2.f, 1.f, 2.f});
+    }
+    std::vector<rk::Transform*> bones;
+    for (int e = 0; e < ENEMIES; ++e) {
+        rk::GameObject* parent = rk::GameObject::Create("Enemy");
+        parent->transform()->SetPosition({static_cast<float>(e) * 3.f, 1.f, 1.f});
+        rk::Rigidbody* parentBody = nullptr;
+        for (int b = 0; b < BONES; ++b) {
+            rk::GameObject* bone = rk::GameObject::Create("Bone");
+            bone->transform()->SetParent(parent->transform(), false);
+            bone->transform()->SetLocalPosition({0.f, 0.2f, 0.f});
+            auto* body = bone->AddComponent<rk::Rigidbody>();
+            body->SetIsKinematic(true);
+            if (parentBody != nullptr) bone->AddComponent<rk::CharacterJoint>()->ConnectedBody = parentBody;
+            parentBody = body;
+            parent = bone;
+            bones.push_back(bone->transform());
+        }
+    }
+    float time = 0.f;
+    for (auto _ : pState) {
+        time += STEP;
+        for (size_t i = 0; i < bones.size(); ++i) {
+            const float angle = 0.3f * std::sin(time * 4.f + static_cast<float>(i));
+            bones[i]->SetLocalRotation(glm::angleAxis(angle, glm::vec3(0.f, 0.f, 1.f)));
+        }
+        engine.StepFrame(STEP); // one fixed step per frame
+    }
+}
+BENCHMARK(BM_AnimatedBonesStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

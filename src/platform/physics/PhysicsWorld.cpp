@@ -14,8 +14,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace rk {
 
@@ -69,15 +71,44 @@ glm::vec3 AbsScale(const Transform* pTransform) {
     return glm::abs(pTransform->lossyScale());
 }
 
+/// True when pComponent is a Behaviour. The answer is kept per class: events ask it of every
+/// component of both objects, and a dynamic_cast that fails walks the whole class hierarchy.
+bool IsBehaviour(Component* pComponent) {
+    struct Known {
+        const std::type_info* Type = nullptr;
+        bool Behaviour = false;
+    };
+    constexpr size_t SLOTS = 128;
+    thread_local std::array<Known, SLOTS> tKnown;
+    const std::type_info* type = &typeid(*pComponent);
+    size_t slot = (reinterpret_cast<uintptr_t>(type) >> 4) & (SLOTS - 1);
+    for (size_t probe = 0; probe < SLOTS; ++probe, slot = (slot + 1) & (SLOTS - 1)) {
+        Known& known = tKnown[slot];
+        if (known.Type == type) return known.Behaviour;
+        if (known.Type == nullptr) {
+            known = {type, dynamic_cast<Behaviour*>(pComponent) != nullptr};
+            return known.Behaviour;
+        }
+    }
+    return dynamic_cast<Behaviour*>(pComponent) != nullptr;
+}
+
 template <class F>
 void ForEachBehaviour(GameObject* pObject, F&& pCall) {
     const ObjectHandle handle = pObject->Handle();
-    // Callbacks may add or destroy components: one destroyed must not hide the next from the event.
-    const ObjectSnapshot<Component> components(pObject->components());
-    for (size_t i = 0; i < components.size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(components.Get(i))) pCall(b);
-        if (!Object::IsAlive(handle)) return;
+    // Callbacks may add or destroy components: the behaviours are taken first (into the buffer that
+    // snapshots share, a nested pass stacking its own after them) and each is looked up again before
+    // its turn, so one destroyed never hides the next from the event.
+    std::vector<ObjectHandle>& taken = detail::SnapshotBuffer();
+    const size_t begin = taken.size();
+    for (const auto& component : pObject->components())
+        if (IsBehaviour(component.get())) taken.push_back(component->Handle());
+    const size_t end = taken.size();
+    for (size_t i = begin; i < end; ++i) {
+        if (auto* b = static_cast<Behaviour*>(Object::Resolve(taken[i]))) pCall(b);
+        if (!Object::IsAlive(handle)) break;
     }
+    taken.resize(begin);
 }
 
 /// Grows pList's capacity to at least pCount, doubling, so calls for a little more each stay cheap.
@@ -333,6 +364,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* pBody) {
             MarkColliderDirty(c);
         }
     pBody->mBody.reset();
+    pBody->mFollowOnly = false;
     pBody->mCompound.reset();
     pBody->mEmptyShape.reset();
     pBody->mRetiredShapes.clear();
@@ -375,6 +407,7 @@ void PhysicsWorld::DestroyConstraint(Joint* pJoint) {
     if (pJoint->mConstraint) {
         mWorld->removeConstraint(pJoint->mConstraint.get());
         pJoint->mConstraint.reset();
+        mFollowRecheck = true;
     }
     pJoint->mBodyA = nullptr;
     pJoint->mBodyB = nullptr;
@@ -514,6 +547,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* pBody) {
 
     const btTransform world = (objectPose * pBody->mOffset).ToBullet();
     const bool fresh = !pBody->mBody;
+    // Its velocity comes from the motion up to here, before the pose is set afresh.
+    EndFollowing(pBody);
     // Its joints hold frames in the body's space, which moved with the new shape's offset.
     if (!fresh)
         for (Joint* j : mJoints)
@@ -550,6 +585,8 @@ void PhysicsWorld::RememberPose(Rigidbody* pBody, const bt::Pose& pPose) {
 }
 
 void PhysicsWorld::ApplyBodySettings(Rigidbody* pBody) {
+    EndFollowing(pBody);
+    mFollowRecheck = true;
     btRigidBody* rb = pBody->mBody.get();
     btCollisionShape* shape = rb->getCollisionShape();
     const bool empty = shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE;
@@ -650,6 +687,7 @@ void PhysicsWorld::BuildJoint(Joint* pJoint) {
     pJoint->mConstraint = pJoint->CreateConstraint(a, b, frameA, frameB);
     if (!pJoint->mConstraint) return;
     mWorld->addConstraint(pJoint->mConstraint.get(), !pJoint->EnableCollision);
+    mFollowRecheck = true;
     pJoint->mBodyA = connected;
     pJoint->mBodyB = own;
 }
@@ -667,6 +705,7 @@ void PhysicsWorld::Step(float pDeltaTime) {
     SyncBeforeStep();
     mWorld->stepSimulation(pDeltaTime, 0, pDeltaTime);
     ++mStepCount;
+    mLastStepDelta = pDeltaTime;
     WriteBack();
     StopLostBodies();
     CollectPairs();
@@ -682,9 +721,15 @@ void PhysicsWorld::SyncBeforeStep() {
             b->mLayer = go->layer();
             mWorld->refreshBroadphaseProxy(rb);
             // What it rests on may no longer hold it.
-            rb->activate(true);
+            if (!b->mFollowOnly) rb->activate(true);
         }
-        if (!b->mIsKinematic) b->mStepVelocity = bt::ToGlm(rb->getLinearVelocity());
+        if (!b->mIsKinematic)
+            b->mStepVelocity = bt::ToGlm(rb->getLinearVelocity());
+        else if (mFollowRecheck && CanFollowOnly(b) != b->mFollowOnly)
+            b->mFollowOnly ? EndFollowing(b) : BeginFollowing(b);
+        else if (b->mFollowOnly && rb->getActivationState() != ISLAND_SLEEPING)
+            // Woken between steps (Bullet has not run since): asleep again, it stays Bullet-free.
+            rb->forceActivationState(ISLAND_SLEEPING);
         // Most bodies did not move since the last look (resting props, idle bones, static rooms):
         // their pose is not even computed.
         const uint32_t version = go->transform()->WatchWorldPose();
@@ -694,13 +739,22 @@ void PhysicsWorld::SyncBeforeStep() {
         const bt::Pose pose = ObjectPose(go);
         if (!bt::PoseMoved(pose, b->mLastObjectPose)) continue;
         const btTransform t = (pose * b->mOffset).ToBullet();
+        b->mLastObjectPose = pose;
+        if (b->mFollowOnly) {
+            // Where this step's motion starts, kept as Bullet keeps it for the kinematic bodies it runs.
+            const int64_t step = mStepCount + 1;
+            if (b->mFromStep != step) rb->setInterpolationWorldTransform(rb->getWorldTransform());
+            b->mFromStep = step;
+            rb->setWorldTransform(t);
+            continue;
+        }
         rb->setWorldTransform(t);
         // A kinematic body's velocity comes from this move during the step; a dynamic one was moved by
         // game code and jumps there, keeping its velocity.
         if (!b->mIsKinematic) rb->setInterpolationWorldTransform(t);
         rb->activate(true);
-        b->mLastObjectPose = pose;
     }
+    mFollowRecheck = false;
     for (Collider* c : mColliders) {
         btCollisionObject* object = c->mObject.get();
         if (object == nullptr) continue;
@@ -730,9 +784,75 @@ void PhysicsWorld::SyncBeforeStep() {
         for (int i = 0; i < objects.size(); ++i) {
             mWorld->refreshBroadphaseProxy(objects[i]);
             // A sleeping body must notice the ground it rests on is gone.
-            if (!objects[i]->isStaticObject()) objects[i]->activate(true);
+            if (!objects[i]->isStaticObject()) WakeUnlessFollowing(objects[i]);
         }
     }
+}
+
+bool PhysicsWorld::CanFollowOnly(const Rigidbody* pBody) {
+    btRigidBody* rb = pBody->mBody.get();
+    if (!pBody->mIsKinematic || pBody->mEmptyShape == nullptr ||
+        rb->getCollisionShape() != pBody->mEmptyShape.get())
+        return false;
+    // The solver reads a kinematic body's velocity where a joint ties it to a dynamic one.
+    for (int k = 0; k < rb->getNumConstraintRefs(); ++k) {
+        btTypedConstraint* joint = rb->getConstraintRef(k);
+        const btRigidBody& other =
+            &joint->getRigidBodyA() == rb ? joint->getRigidBodyB() : joint->getRigidBodyA();
+        if (!other.isStaticOrKinematicObject()) return false;
+    }
+    return true;
+}
+
+void PhysicsWorld::BeginFollowing(Rigidbody* pBody) {
+    // Bullet works out the velocity of every kinematic body that is not asleep, every step; the bones
+    // of a living enemy are such bodies, and nothing reads their velocity until they go limp. Asleep,
+    // Bullet leaves them alone; the interpolation transform already holds where Bullet would start
+    // the coming step's motion.
+    pBody->mFollowOnly = true;
+    pBody->mFromStep = mStepCount + 1;
+    pBody->mBody->forceActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::EndFollowing(Rigidbody* pBody) {
+    if (!pBody->mFollowOnly) return;
+    pBody->mFollowOnly = false;
+    btRigidBody* rb = pBody->mBody.get();
+    if (pBody->mFromStep <= mStepCount) {
+        // What Bullet's own pass would have left after the last step.
+        btVector3 linear, angular;
+        FollowedVelocity(pBody, linear, angular);
+        rb->setLinearVelocity(linear);
+        rb->setAngularVelocity(angular);
+        rb->setInterpolationLinearVelocity(linear);
+        rb->setInterpolationAngularVelocity(angular);
+        rb->setInterpolationWorldTransform(rb->getWorldTransform());
+        pBody->mStepVelocity = bt::ToGlm(linear);
+    }
+    rb->forceActivationState(DISABLE_SIMULATION);
+}
+
+void PhysicsWorld::FollowedVelocity(const Rigidbody* pBody, btVector3& pLinear, btVector3& pAngular) const {
+    const btRigidBody* rb = pBody->mBody.get();
+    if (pBody->mFromStep > mStepCount) {
+        // No step since it began following: Bullet's last word stands.
+        pLinear = rb->getLinearVelocity();
+        pAngular = rb->getAngularVelocity();
+        return;
+    }
+    // Not moved by the last step: from where it is, as Bullet would (its result need not be exactly 0).
+    const btTransform& to = rb->getWorldTransform();
+    const btTransform& from = pBody->mFromStep == mStepCount ? rb->getInterpolationWorldTransform() : to;
+    btTransformUtil::calculateVelocity(from, to, mLastStepDelta, pLinear, pAngular);
+}
+
+void PhysicsWorld::WakeUnlessFollowing(const btCollisionObject* pObject) {
+    // A shapeless body has (empty) manifolds with what overlaps its bounds, yet nothing to wake for;
+    // woken, Bullet would take over its velocity from the next step on.
+    if (pObject->getUserIndex() == KIND_BODY &&
+        static_cast<const Rigidbody*>(pObject->getUserPointer())->mFollowOnly)
+        return;
+    const_cast<btCollisionObject*>(pObject)->activate(true);
 }
 
 void PhysicsWorld::WakeTouching(const btCollisionObject* pObject) {
@@ -740,8 +860,8 @@ void PhysicsWorld::WakeTouching(const btCollisionObject* pObject) {
     const int manifolds = mDispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = mDispatcher->getManifoldByIndexInternal(i);
-        if (m->getBody0() == pObject) const_cast<btCollisionObject*>(m->getBody1())->activate(true);
-        if (m->getBody1() == pObject) const_cast<btCollisionObject*>(m->getBody0())->activate(true);
+        if (m->getBody0() == pObject) WakeUnlessFollowing(m->getBody1());
+        if (m->getBody1() == pObject) WakeUnlessFollowing(m->getBody0());
     }
 }
 
@@ -750,7 +870,7 @@ void PhysicsWorld::WriteBack() {
         btRigidBody* rb = b->mBody.get();
         if (rb == nullptr) continue;
         if (b->mIsKinematic) {
-            b->mStepVelocity = bt::ToGlm(rb->getLinearVelocity());
+            if (!b->mFollowOnly) b->mStepVelocity = bt::ToGlm(rb->getLinearVelocity());
             continue;
         }
         // A sleeping body below one written just now was carried along with its parent's object; it
@@ -815,30 +935,55 @@ void PhysicsWorld::StopLostBodies() {
 
 void PhysicsWorld::CollectPairs() {
     mScratch.clear();
+    auto add = [this](const Side& pS0, const Side& pS1, bool pTrigger, btPersistentManifold* pManifold) {
+        Pair p;
+        const bool first = pS0.collider->GetInstanceID() < pS1.collider->GetInstanceID();
+        p.A = first ? pS0.collider : pS1.collider;
+        p.B = first ? pS1.collider : pS0.collider;
+        p.IdA = p.A->GetInstanceID();
+        p.IdB = p.B->GetInstanceID();
+        p.HandleA = p.A->Handle();
+        p.HandleB = p.B->Handle();
+        p.Trigger = pTrigger;
+        p.Manifold = pManifold;
+        if (!mScratch.empty() && mScratch.back().SameKey(p)) return;
+        mScratch.push_back(p);
+    };
+    auto compound = [](const btCollisionObject* pObject) {
+        return pObject->getUserIndex() == KIND_BODY &&
+               static_cast<const Rigidbody*>(pObject->getUserPointer())->mCompound != nullptr;
+    };
+    auto pairable = [](const Side& pS0, const Side& pS1) {
+        return pS0.collider != nullptr && pS1.collider != nullptr && pS0.collider != pS1.collider;
+    };
     const int manifolds = mDispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = mDispatcher->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
+        if (points == 0) continue;
+        if (!compound(m->getBody0()) && !compound(m->getBody1())) {
+            // Every point joins the same two colliders: they are looked up once.
+            const Side s0 = Describe(m->getBody0(), 0);
+            const Side s1 = Describe(m->getBody1(), 0);
+            if (!pairable(s0, s1)) continue;
+            const bool trigger = s0.trigger || s1.trigger;
+            const float slop = trigger ? 0.f : COLLISION_SLOP;
+            // Not "distance <= slop": as below, a point whose distance is not a number counts too.
+            for (int k = 0; k < points; ++k)
+                if (!(m->getContactPoint(k).getDistance() > slop)) {
+                    add(s0, s1, trigger, m);
+                    break;
+                }
+            continue;
+        }
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             const Side s0 = Describe(m->getBody0(), pt.m_index0);
             const Side s1 = Describe(m->getBody1(), pt.m_index1);
-            if (s0.collider == nullptr || s1.collider == nullptr || s0.collider == s1.collider) continue;
+            if (!pairable(s0, s1)) continue;
             const bool trigger = s0.trigger || s1.trigger;
             if (pt.getDistance() > (trigger ? 0.f : COLLISION_SLOP)) continue;
-            Pair p;
-            const int id0 = s0.collider->GetInstanceID(), id1 = s1.collider->GetInstanceID();
-            const bool first = id0 < id1;
-            p.A = first ? s0.collider : s1.collider;
-            p.B = first ? s1.collider : s0.collider;
-            p.IdA = p.A->GetInstanceID();
-            p.IdB = p.B->GetInstanceID();
-            p.HandleA = p.A->Handle();
-            p.HandleB = p.B->Handle();
-            p.Trigger = trigger;
-            p.Manifold = m;
-            if (!mScratch.empty() && mScratch.back().SameKey(p)) continue;
-            mScratch.push_back(p);
+            add(s0, s1, trigger, m);
         }
     }
     std::sort(mScratch.begin(), mScratch.end());
@@ -848,7 +993,15 @@ void PhysicsWorld::CollectPairs() {
 }
 
 glm::vec3 PhysicsWorld::VelocityOf(const Collider* pCollider) const {
-    return pCollider->mBody != nullptr ? pCollider->mBody->mStepVelocity : glm::vec3(0.f);
+    const Rigidbody* body = pCollider->mBody;
+    if (body == nullptr) return glm::vec3(0.f);
+    // A follow-only body's motion is worked out once a step has moved it since it began following.
+    if (body->mFollowOnly && body->mFromStep <= mStepCount) {
+        btVector3 linear, angular;
+        FollowedVelocity(body, linear, angular);
+        return bt::ToGlm(linear);
+    }
+    return body->mStepVelocity;
 }
 
 void PhysicsWorld::RaiseEvents() {

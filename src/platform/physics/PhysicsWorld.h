@@ -5,6 +5,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 
+#include <LinearMath/btVector3.h>
 #include <glm/vec3.hpp>
 
 #include <array>
@@ -149,9 +150,20 @@ private:
     void DetachStandalone(Collider* pCollider);
     Rigidbody* FindBody(const Collider* pCollider) const;
 
+    /// True when Bullet can leave a kinematic body's velocity alone: it has no shape to touch anything
+    /// with, and no joint passes its motion to a dynamic body.
+    static bool CanFollowOnly(const Rigidbody* pBody);
+    void BeginFollowing(Rigidbody* pBody);
+    /// Hands a follow-only body back to Bullet with the velocities and pose Bullet would have given it.
+    void EndFollowing(Rigidbody* pBody);
+    /// A follow-only body's motion over the last step, worked out as Bullet works out a kinematic body's.
+    void FollowedVelocity(const Rigidbody* pBody, btVector3& pLinear, btVector3& pAngular) const;
+
     /// Keeps the pose a body's object was last written or followed to, and its change count.
     void RememberPose(Rigidbody* pBody, const bt::Pose& pPose);
     void SyncBeforeStep();
+    /// Wakes pObject, unless it is a follow-only body (see CanFollowOnly).
+    static void WakeUnlessFollowing(const btCollisionObject* pObject);
     /// Wakes every body touching pObject.
     void WakeTouching(const btCollisionObject* pObject);
     void WriteBack();
@@ -207,6 +219,10 @@ private:
     std::array<uint32_t, 32> mLayerMasks;
     bool mQueriesHitTriggers = true;
     int64_t mStepCount = 0;
+    float mLastStepDelta = 0.f;
+    // A body's kind, shape or joints changed since the last sync: which bodies can follow only is
+    // looked at again.
+    bool mFollowRecheck = true;
     float mLowestStatic = 0.f;
     bool mLowestStaticDirty = true;
     std::vector<btRigidBody*> mLostGroup;

@@ -69,7 +69,12 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode pMode) {
 }
 
 glm::vec3 Rigidbody::velocity() const {
-    if (const btRigidBody* rb = Built()) return bt::ToGlm(rb->getLinearVelocity());
+    if (const btRigidBody* rb = Built()) {
+        if (!mFollowOnly) return bt::ToGlm(rb->getLinearVelocity());
+        btVector3 linear, angular;
+        mWorld->FollowedVelocity(this, linear, angular);
+        return bt::ToGlm(linear);
+    }
     return mPendingVelocity;
 }
 
@@ -85,7 +90,12 @@ void Rigidbody::SetVelocity(const glm::vec3& pVelocity) {
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-    if (const btRigidBody* rb = Built()) return bt::ToGlm(rb->getAngularVelocity());
+    if (const btRigidBody* rb = Built()) {
+        if (!mFollowOnly) return bt::ToGlm(rb->getAngularVelocity());
+        btVector3 linear, angular;
+        mWorld->FollowedVelocity(this, linear, angular);
+        return bt::ToGlm(angular);
+    }
     return mPendingAngularVelocity;
 }
 
@@ -202,7 +212,8 @@ void Rigidbody::AddExplosionForce(float pForce, const glm::vec3& pPosition, floa
 
 bool Rigidbody::IsSleeping() const {
     const btRigidBody* rb = Built();
-    return rb != nullptr && rb->getActivationState() == ISLAND_SLEEPING;
+    // A follow-only body is asleep to Bullet only: it follows its object every step.
+    return rb != nullptr && rb->getActivationState() == ISLAND_SLEEPING && !mFollowOnly;
 }
 
 void Rigidbody::Sleep() {

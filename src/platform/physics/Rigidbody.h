@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -121,10 +122,15 @@ private:
     // a step, and the fields they need spread over four cache lines cost more than their arithmetic.
     std::unique_ptr<btRigidBody> mBody;
     bool mIsKinematic = false;
+    /// Shapeless, kinematic and jointed to nothing dynamic: Bullet leaves it asleep and its motion over
+    /// the last step is worked out only when something asks for it.
+    bool mFollowOnly = false;
     /// The object's world-pose count when mLastObjectPose was taken: while it holds, nothing moved it.
     bool mPoseVersionKnown = false;
     uint32_t mPoseVersion = 0;
     int mLayer = 0;
+    /// Follow-only: the step whose motion starts at the Bullet body's interpolation transform.
+    int64_t mFromStep = 0;
     /// Linear velocity at the start of the last step (kinematic: its motion during the step).
     glm::vec3 mStepVelocity{0.f};
     /// The single collider's frame relative to the object (identity for compound or empty shapes).

@@ -131,6 +131,57 @@ TEST_F(RestTest, ShapelessKinematicBodyFollowsWithoutBoundsUpdates) {
     EXPECT_EQ(anchorBody->bulletBody()->getBroadphaseHandle()->m_aabbMin, bounds);
 }
 
+// An animated bone (kinematic, no collider, nothing dynamic jointed to it) reports its motion over the
+// last step and keeps it when it goes limp, whether that step moved it or not, and while a moving
+// trigger sweeps over it.
+TEST_F(RestTest, ShapelessKinematicBoneGoesLimpWithItsLastStepsMotion) {
+    constexpr float SPEED = 1.2f; // m/s along x
+    constexpr float TURN = 2.f;   // degrees a step about y
+    struct Case {
+        const char* Name;
+        bool StillLastStep;
+    };
+    for (const Case& c : {Case{"moving", false}, Case{"still for the last step", true}}) {
+        SCOPED_TRACE(c.Name);
+        GameObject* bone = Make("Bone", {0.f, 2.f, 0.f});
+        auto* body = AddBody(bone, true, false);
+        GameObject* sweeper = Make("Sweeper", {0.f, 2.f, 0.f});
+        AddBody(sweeper, true, false);
+        AddSphere(sweeper, 1.f, true);
+        Steps(1);
+        glm::vec3 at = bone->transform()->position();
+        float yaw = 0.f;
+        for (int i = 0; i < 30; ++i) {
+            // A varying pace: a velocity taken over more than one step would show.
+            const float pace = i % 2 == 0 ? 1.f : 0.5f;
+            at.x += SPEED * STEP * pace;
+            yaw += TURN * pace;
+            bone->transform()->SetPositionAndRotation(at,
+                                                      glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+            sweeper->transform()->SetPosition(at + glm::vec3(0.f, 0.1f * static_cast<float>(i % 3), 0.f));
+            Steps(1);
+        }
+        // The last move went at half pace.
+        glm::vec3 linear(SPEED * 0.5f, 0.f, 0.f);
+        glm::vec3 angular(0.f, glm::radians(TURN * 0.5f) / STEP, 0.f);
+        if (c.StillLastStep) {
+            Steps(1);
+            linear = angular = glm::vec3(0.f);
+        }
+        EXPECT_FALSE(body->IsSleeping()) << "it follows its object every step";
+        EXPECT_LT(glm::distance(body->velocity(), linear), 1e-3f);
+        EXPECT_LT(glm::distance(body->angularVelocity(), angular), 1e-2f);
+        body->SetIsKinematic(false);
+        EXPECT_LT(glm::distance(body->velocity(), linear), 1e-3f) << "limp, it carries on";
+        EXPECT_LT(glm::distance(body->angularVelocity(), angular), 1e-2f);
+        Steps(1);
+        EXPECT_LT(glm::distance(body->velocity(), linear), 1e-3f) << "and is simulated from there";
+        EXPECT_NEAR(bone->transform()->position().x, at.x + linear.x * STEP, 1e-4f);
+        Object::DestroyImmediate(bone);
+        Object::DestroyImmediate(sweeper);
+    }
+}
+
 // A body that falls off the level is stopped far below everything static and sleeps there; one
 // jointed to it stops with it. Game code moving it back brings it into play again.
 TEST_F(RestTest, BodiesFallingOutOfTheWorldStop) {

@@ -62,6 +62,56 @@ TEST_F(TriggerEventsTest, EnterOnceStayEachStepExitOnLeave) {
     EXPECT_EQ(mVolumeProbe->Total(), 7) << "nothing more once apart";
 }
 
+// The behaviours an event reaches are those on the object when the event starts out, in order: one
+// destroyed by an earlier callback is skipped, one added by a callback hears from the next event on,
+// and a callback that destroys the object ends the pass.
+TEST_F(TriggerEventsTest, CallbacksChangingTheListenersAreFollowed) {
+    /// Runs pAction on its first Enter or Stay.
+    class Meddler : public Behaviour {
+    public:
+        std::function<void()> Action;
+        void OnTriggerEnter(Collider*) override { Run(); }
+        void OnTriggerStay(Collider*) override { Run(); }
+
+    private:
+        void Run() {
+            if (auto action = std::move(Action)) action();
+        }
+    };
+    PhysicsProbe* victim = nullptr;
+    PhysicsProbe* late = nullptr;
+    auto* first = mMover->AddComponent<Meddler>();
+    victim = mMover->AddComponent<PhysicsProbe>();
+    first->Action = [&]() {
+        Object::DestroyImmediate(victim);
+        victim = nullptr;
+        late = mMover->AddComponent<PhysicsProbe>();
+    };
+    MoveTo(0.f);
+    Steps(1);
+    EXPECT_EQ(victim, nullptr);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->Total(), 0) << "added during the Enter, it does not hear it";
+    EXPECT_EQ(mMoverProbe->TriggerEnters, 1) << "the behaviour before them heard it";
+    Steps(1);
+    EXPECT_EQ(late->TriggerStays, 1) << "but hears the next Stay";
+    EXPECT_EQ(mMoverProbe->TriggerStays, 1);
+
+    // Gone with its object in the middle of a Stay: the behaviours after it hear nothing more.
+    mMover->AddComponent<Meddler>()->Action = [this]() { Object::DestroyImmediate(mMover); };
+    bool afterHeard = false;
+    mMover->AddComponent<Meddler>()->Action = [&afterHeard]() { afterHeard = true; };
+    // The side with the lower collider id hears an event first.
+    const int volumeStays = mVolumeProbe->TriggerStays +
+                            (mVolumeCollider->GetInstanceID() < mMoverCollider->GetInstanceID() ? 1 : 0);
+    Steps(1);
+    EXPECT_FALSE(afterHeard);
+    EXPECT_EQ(mVolumeProbe->TriggerStays, volumeStays) << "the volume hears the Stay only if it goes first";
+    EXPECT_EQ(mVolumeProbe->TriggerExits, 1) << "and the exit of the destroyed mover either way";
+    Steps(2);
+    EXPECT_EQ(mVolumeProbe->TriggerStays, volumeStays);
+}
+
 TEST_F(TriggerEventsTest, LeavingTheWorldRaisesExitAndComingBackEntersAgain) {
     struct Case {
         const char* What;
