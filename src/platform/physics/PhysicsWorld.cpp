@@ -856,6 +856,9 @@ void PhysicsWorld::WakeUnlessFollowing(const btCollisionObject* pObject) {
 }
 
 void PhysicsWorld::WakeTouching(const btCollisionObject* pObject) {
+    // A trigger pushes nothing: one carried along by a moving object (a kick volume) would otherwise
+    // keep every body it sweeps over awake, and with it every body whose bounds overlap that one's.
+    if (!pObject->hasContactResponse()) return;
     // Bodies asleep on a collider that moved or changed layer would otherwise hang where it was.
     const int manifolds = mDispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {

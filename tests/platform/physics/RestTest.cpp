@@ -46,6 +46,34 @@ TEST_F(RestTest, SleepingBodiesOnStaticGeometryAreNotTested) {
     EXPECT_GE(NarrowPhasePairs(1), 1) << "the rolling ball touches the floor again";
 }
 
+// A trigger moved or re-layered over sleeping bodies (a kick volume carried by the player) wakes
+// none of them, as it pushes nothing; it still hears them. A solid collider moved under them does.
+TEST_F(RestTest, MovingTriggerWakesNothingItSweepsOver) {
+    GameObject* floor = MakeFloor();
+    GameObject* crate = Make("Crate", {0.f, 0.25f, 0.f});
+    auto* crateBody = AddBody(crate, false);
+    AddBox(crate, {0.5f, 0.5f, 0.5f});
+    GameObject* volume = Make("Volume", {0.f, 0.25f, 0.f});
+    AddBox(volume, {1.f, 1.f, 1.f}, true);
+    auto* probe = volume->AddComponent<PhysicsProbe>();
+    Steps(60);
+    ASSERT_TRUE(crateBody->IsSleeping());
+    ASSERT_EQ(probe->TriggerEnters, 1);
+
+    for (int i = 1; i <= 30; ++i) {
+        volume->transform()->SetPosition({0.01f * static_cast<float>(i % 2), 0.25f, 0.f});
+        if (i == 15) volume->SetLayer(3);
+        Steps(1);
+        ASSERT_TRUE(crateBody->IsSleeping()) << "woken at step " << i;
+    }
+    EXPECT_EQ(probe->TriggerExits, 0) << "the crate stayed inside the volume all along";
+    EXPECT_GT(probe->TriggerStays, 0);
+
+    floor->transform()->SetPosition({0.f, -0.501f, 0.f});
+    Steps(1);
+    EXPECT_FALSE(crateBody->IsSleeping()) << "the floor it lies on moving does";
+}
+
 // A bone whose collider is switched on after its joint was made (a ragdoll's parts are shapeless
 // while the character is animated) keeps hanging where the joint put it: the body's origin moves to
 // the new shape's centre, and the joint must follow the object, not the old origin.
