@@ -25,6 +25,8 @@ namespace {
 
 constexpr int KIND_COLLIDER = 1;
 constexpr int KIND_BODY = 2;
+// Marks (in a Bullet body's second user index) a body whose motion is only looked ahead of.
+constexpr int SPECULATIVE_ONLY = 1;
 // Resting contacts hover around zero distance; this much daylight still counts as touching, so a box
 // lying on the floor does not flicker between enter and exit.
 constexpr float COLLISION_SLOP = 0.005f;
@@ -126,6 +128,39 @@ bool WantTriggers(const PhysicsWorld& pWorld, QueryTriggerInteraction pTriggers)
            (pTriggers == QueryTriggerInteraction::UseGlobal && pWorld.queriesHitTriggers());
 }
 
+/// Bullet sweeps a fast continuous body's motion twice a step: once to put contacts ahead of it that
+/// the solver respects, and again to stop the motion at the first hit. A speculative body takes only
+/// the first: the contacts ahead keep it out of what it would reach, at half the sweeping.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    DynamicsWorld(btDispatcher* pDispatcher, btBroadphaseInterface* pBroadphase, btConstraintSolver* pSolver,
+                  btCollisionConfiguration* pConfiguration)
+        : btDiscreteDynamicsWorld(pDispatcher, pBroadphase, pSolver, pConfiguration) {
+        // Room for a large level's bodies from the start: a list grown in play would allocate mid-step.
+        mLookAheadOnly.reserve(1024);
+    }
+
+protected:
+    void integrateTransforms(btScalar pTimeStep) override {
+        mLookAheadOnly.clear();
+        ReserveRoom(mLookAheadOnly, static_cast<size_t>(m_nonStaticRigidBodies.size()));
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getUserIndex2() != SPECULATIVE_ONLY || body->getCcdMotionThreshold() == 0 ||
+                !body->isActive())
+                continue;
+            mLookAheadOnly.emplace_back(body, body->getCcdMotionThreshold());
+            body->setCcdMotionThreshold(0);
+        }
+        btDiscreteDynamicsWorld::integrateTransforms(pTimeStep);
+        for (const auto& [body, threshold] : mLookAheadOnly)
+            body->setCcdMotionThreshold(threshold);
+    }
+
+private:
+    std::vector<std::pair<btRigidBody*, btScalar>> mLookAheadOnly;
+};
+
 } // namespace
 
 PhysicsWorld::PhysicsWorld() {
@@ -134,8 +169,8 @@ PhysicsWorld::PhysicsWorld() {
     mDispatcher = std::make_unique<btCollisionDispatcher>(mConfiguration.get());
     mBroadphase = std::make_unique<btDbvtBroadphase>();
     mSolver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    mWorld = std::make_unique<btDiscreteDynamicsWorld>(mDispatcher.get(), mBroadphase.get(), mSolver.get(),
-                                                       mConfiguration.get());
+    mWorld = std::make_unique<DynamicsWorld>(mDispatcher.get(), mBroadphase.get(), mSolver.get(),
+                                             mConfiguration.get());
     mWorld->setGravity(bt::ToBt(mGravity));
     // Only awake objects get their bounds refreshed; the sync refreshes a static collider it moves.
     mWorld->setForceUpdateAllAabbs(false);
@@ -639,6 +674,8 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody* pBody) {
         rb->setCcdMotionThreshold(0.f);
         rb->setCcdSweptSphereRadius(0.f);
     }
+    rb->setUserIndex2(
+        pBody->mDetectionMode == CollisionDetectionMode::ContinuousSpeculative ? SPECULATIVE_ONLY : 0);
     const PhysicMaterial* material = nullptr;
     for (const Collider* c : pBody->mShapeColliders)
         if (c != nullptr) {

@@ -35,9 +35,12 @@ enum class ForceMode {
 enum class CollisionDetectionMode {
     /// Positions are tested at the end of each step only.
     Discrete,
-    /// The motion of each step is swept (Bullet CCD); all three continuous modes use the same sweep.
+    /// The motion of each step is swept and stopped at the first hit (Bullet CCD).
     Continuous,
+    /// As Continuous.
     ContinuousDynamic,
+    /// Contacts are looked for ahead of each step's motion, which the solver then respects; the
+    /// motion itself is not stopped at a hit. Half the sweeping of the other continuous modes.
     ContinuousSpeculative,
 };
 
