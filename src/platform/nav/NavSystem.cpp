@@ -34,7 +34,7 @@ constexpr float EXTERNAL_MOVE_EPSILON = 1e-3f;
 // Closer than this to the destination counts as arrived (the crowd's approach slows asymptotically).
 constexpr float ARRIVAL_DISTANCE = 0.1f;
 // How close a hit of the small first box must be to be the nearest polygon (see NearestPoly).
-constexpr float NEAR_HIT_DISTANCE = 0.6f;
+constexpr float NEAR_HIT_DISTANCE = 0.25f;
 // How far (in radii) an agent looks for others and walls to avoid.
 constexpr float COLLISION_QUERY_RADII = 12.f;
 // Beyond a walking agent's query range by this much plus a frame's walk, a resting agent is out of
@@ -97,15 +97,14 @@ struct NavSystem::Live {
 namespace {
 // Most points asked about lie on or just above the mesh, and a wide box makes the query walk every
 // polygon of several tiles, so a small box is asked first. A polygon the small box does not reach
-// lies beyond its half size on some axis; one right under the point counts its height less the climb
-// allowance. So a small-box hit closer than NEAR_HIT_DISTANCE is the hit the wide box would give
-// too, and only a miss or a farther hit asks the wide box.
+// lies beyond NEAR_HIT_DISTANCE across, or beyond it plus the climb allowance the query gives a
+// polygon right under the point above or below. So a small-box hit closer than NEAR_HIT_DISTANCE is
+// the hit the wide box would give too, and only a miss or a farther hit asks the wide box.
 bool NearestPoly(const dtNavMeshQuery& pQuery, const dtQueryFilter& pFilter, float pClimb,
                  const glm::vec3& pPoint, const float* pExtents, dtPolyRef& pRef, float* pNearest) {
-    const float near = pClimb + NEAR_HIT_DISTANCE;
+    const float small[3] = {NEAR_HIT_DISTANCE, NEAR_HIT_DISTANCE + pClimb, NEAR_HIT_DISTANCE};
     pRef = 0;
-    if (pExtents[0] > near && pExtents[1] > near && pExtents[2] > near) {
-        const float small[3] = {near, near, near};
+    if (pExtents[0] > small[0] && pExtents[1] > small[1] && pExtents[2] > small[2]) {
         if (dtStatusSucceed(pQuery.findNearestPoly(&pPoint.x, small, &pFilter, &pRef, pNearest)) &&
             pRef != 0 && glm::length(ToVec(pNearest) - pPoint) < NEAR_HIT_DISTANCE)
             return true;
