@@ -88,6 +88,9 @@ private:
     /// The object's world-pose count when mLastFrame was taken.
     uint32_t mFrameVersion = 0;
     bool mFrameVersionKnown = false;
+    /// A trigger's last step tested against bodies at rest: the one after it moved or was re-layered,
+    /// or anything joined the world. A still trigger finds nothing new among sleeping bodies.
+    int64_t mTestThrough = 0;
 };
 
 } // namespace rk

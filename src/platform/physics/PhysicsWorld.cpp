@@ -416,6 +416,7 @@ void PhysicsWorld::RefreshBody(Rigidbody* pBody) {
     ApplyBodySettings(pBody);
     mWorld->addRigidBody(pBody->mBody.get(), FILTER_GROUP, FILTER_MASK);
     pBody->mInBulletWorld = true;
+    mTriggersRetest = true;
     RememberPose(pBody, ObjectPose(pBody->gameObject()));
 }
 
@@ -505,16 +506,18 @@ void PhysicsWorld::RebuildCollider(Collider* pCollider) {
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(pCollider->mShape.get());
     if (pCollider->mIsTrigger) {
-        // Triggers move with whatever carries them and are checked even against sleeping bodies.
+        // Triggers move with whatever carries them. Awake, one is tested even against sleeping
+        // bodies; the sync keeps it awake only for the step after a change (see SyncBeforeStep).
         object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                   btCollisionObject::CF_KINEMATIC_OBJECT);
-        object->forceActivationState(DISABLE_DEACTIVATION);
+        object->forceActivationState(ACTIVE_TAG);
     } else {
         object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         // Static geometry counts as asleep, as Bullet's own static bodies do: a body resting on it
         // then sleeps for real, its contacts no longer tested every step.
         object->setActivationState(ISLAND_SLEEPING);
     }
+    mTriggersRetest = true;
     pCollider->mLastFrame = pCollider->WorldFrame();
     pCollider->mFrameVersion = pCollider->transform()->WatchWorldPose();
     pCollider->mFrameVersionKnown = true;
@@ -609,6 +612,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* pBody) {
     pBody->mPendingVelocity = pBody->mPendingAngularVelocity = glm::vec3(0.f);
     mWorld->addRigidBody(rb, FILTER_GROUP, FILTER_MASK);
     pBody->mInBulletWorld = true;
+    mTriggersRetest = true;
     RememberPose(pBody, objectPose);
     retired.clear();
 }
@@ -792,28 +796,19 @@ void PhysicsWorld::SyncBeforeStep() {
         rb->activate(true);
     }
     mFollowRecheck = false;
+    // Static colliders and kinematic bodies join the world asleep (Bullet counts both as static), so
+    // every trigger is tested once after anything joins: it may have joined inside one.
+    const int64_t step = mStepCount + 1;
     for (Collider* c : mColliders) {
         btCollisionObject* object = c->mObject.get();
         if (object == nullptr) continue;
-        const int layer = c->gameObject()->layer();
-        if (layer != c->mLayer) {
-            c->mLayer = layer;
-            mWorld->refreshBroadphaseProxy(object);
-            WakeTouching(object);
-        }
-        const uint32_t version = c->transform()->WatchWorldPose();
-        if (c->mFrameVersionKnown && version == c->mFrameVersion) continue;
-        c->mFrameVersion = version;
-        c->mFrameVersionKnown = true;
-        const bt::Pose frame = c->WorldFrame();
-        if (bt::PoseMoved(frame, c->mLastFrame)) {
-            object->setWorldTransform(frame.ToBullet());
-            mWorld->updateSingleAabb(object);
-            mLowestStatic = std::min(mLowestStatic, object->getBroadphaseHandle()->m_aabbMin.y());
-            WakeTouching(object);
-            c->mLastFrame = frame;
+        if (SyncCollider(c, object) || mTriggersRetest) c->mTestThrough = step;
+        if (c->mIsTrigger) {
+            const int state = step <= c->mTestThrough ? ACTIVE_TAG : ISLAND_SLEEPING;
+            if (object->getActivationState() != state) object->forceActivationState(state);
         }
     }
+    mTriggersRetest = false;
     if (mRefilter) {
         // Pairs are filtered when they form, so a changed layer matrix re-forms every pair.
         mRefilter = false;
@@ -881,6 +876,29 @@ void PhysicsWorld::FollowedVelocity(const Rigidbody* pBody, btVector3& pLinear, 
     const btTransform& to = rb->getWorldTransform();
     const btTransform& from = pBody->mFromStep == mStepCount ? rb->getInterpolationWorldTransform() : to;
     btTransformUtil::calculateVelocity(from, to, mLastStepDelta, pLinear, pAngular);
+}
+
+bool PhysicsWorld::SyncCollider(Collider* pCollider, btCollisionObject* pObject) {
+    bool changed = false;
+    const int layer = pCollider->gameObject()->layer();
+    if (layer != pCollider->mLayer) {
+        pCollider->mLayer = layer;
+        mWorld->refreshBroadphaseProxy(pObject);
+        WakeTouching(pObject);
+        changed = true;
+    }
+    const uint32_t version = pCollider->transform()->WatchWorldPose();
+    if (pCollider->mFrameVersionKnown && version == pCollider->mFrameVersion) return changed;
+    pCollider->mFrameVersion = version;
+    pCollider->mFrameVersionKnown = true;
+    const bt::Pose frame = pCollider->WorldFrame();
+    if (!bt::PoseMoved(frame, pCollider->mLastFrame)) return changed;
+    pObject->setWorldTransform(frame.ToBullet());
+    mWorld->updateSingleAabb(pObject);
+    mLowestStatic = std::min(mLowestStatic, pObject->getBroadphaseHandle()->m_aabbMin.y());
+    WakeTouching(pObject);
+    pCollider->mLastFrame = frame;
+    return true;
 }
 
 void PhysicsWorld::WakeUnlessFollowing(const btCollisionObject* pObject) {

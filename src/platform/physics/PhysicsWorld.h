@@ -162,6 +162,8 @@ private:
     /// Keeps the pose a body's object was last written or followed to, and its change count.
     void RememberPose(Rigidbody* pBody, const bt::Pose& pPose);
     void SyncBeforeStep();
+    /// Brings a standalone collider's object to its object's layer and pose; true when either changed.
+    bool SyncCollider(Collider* pCollider, btCollisionObject* pObject);
     /// Wakes pObject, unless it is a follow-only body (see CanFollowOnly).
     static void WakeUnlessFollowing(const btCollisionObject* pObject);
     /// Wakes every body touching pObject.
@@ -219,6 +221,8 @@ private:
     std::array<uint32_t, 32> mLayerMasks;
     bool mQueriesHitTriggers = true;
     int64_t mStepCount = 0;
+    /// A body or collider joined the world since the last step: every trigger is tested in the next one.
+    bool mTriggersRetest = false;
     float mLastStepDelta = 0.f;
     // A body's kind, shape or joints changed since the last sync: which bodies can follow only is
     // looked at again.

@@ -74,6 +74,43 @@ TEST_F(RestTest, MovingTriggerWakesNothingItSweepsOver) {
     EXPECT_FALSE(crateBody->IsSleeping()) << "the floor it lies on moving does";
 }
 
+// A still trigger over sleeping bodies (a body lying in water) costs no contact tests, yet goes on
+// hearing them; it is tested again the step after it moves, and a trigger built over a sleeping body
+// hears it at once.
+TEST_F(RestTest, StillTriggerOverSleepingBodiesIsNotTested) {
+    MakeFloor();
+    GameObject* crate = Make("Crate", {0.f, 0.25f, 0.f});
+    auto* crateBody = AddBody(crate, false);
+    AddBox(crate, {0.5f, 0.5f, 0.5f});
+    GameObject* water = Make("Water", {0.f, 0.25f, 0.f});
+    AddBox(water, {2.f, 1.f, 2.f}, true);
+    auto* probe = water->AddComponent<PhysicsProbe>();
+    Steps(60);
+    ASSERT_TRUE(crateBody->IsSleeping());
+    ASSERT_EQ(probe->TriggerEnters, 1);
+
+    const int stays = probe->TriggerStays;
+    EXPECT_EQ(NarrowPhasePairs(30), 0);
+    EXPECT_EQ(probe->TriggerStays, stays + 30) << "it still hears the crate every step";
+    EXPECT_EQ(probe->TriggerExits, 0);
+
+    water->transform()->SetPosition({0.1f, 0.25f, 0.f});
+    EXPECT_EQ(NarrowPhasePairs(1), 1) << "moved, it is tested";
+    EXPECT_EQ(NarrowPhasePairs(30), 0) << "still again, it is not";
+    water->transform()->SetPosition({5.f, 0.25f, 0.f});
+    Steps(1);
+    EXPECT_EQ(probe->TriggerExits, 1) << "moved off the sleeping crate, it hears it leave";
+    EXPECT_TRUE(crateBody->IsSleeping());
+
+    GameObject* late = Make("Late", {0.f, 0.25f, 0.f});
+    AddBox(late, {1.f, 1.f, 1.f}, true);
+    auto* lateProbe = late->AddComponent<PhysicsProbe>();
+    Steps(1);
+    EXPECT_EQ(lateProbe->TriggerEnters, 1) << "built over the sleeping crate, it hears it";
+    Steps(30);
+    EXPECT_EQ(lateProbe->TriggerExits, 0);
+}
+
 // A bone whose collider is switched on after its joint was made (a ragdoll's parts are shapeless
 // while the character is animated) keeps hanging where the joint put it: the body's origin moves to
 // the new shape's centre, and the joint must follow the object, not the old origin.
