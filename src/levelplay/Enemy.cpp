@@ -345,6 +345,7 @@ void Enemy::DelayActiveHMD() {
 }
 
 void Enemy::OnHitMap(bool pIsWater) {
+    mLanded = true;
     SetGrey();
     ChangeFace(EnemyEmoji::Dead);
     rk::Transform* anchor = BloodAnchor();
@@ -372,6 +373,26 @@ void Enemy::SetGrey() {
 
 void Enemy::FixedUpdate() {
     if (mFSM != nullptr) mFSM->Execute(rk::Time::fixedDeltaTime());
+    if (mLanded) SettleDeadBody(rk::Time::fixedDeltaTime());
+}
+
+void Enemy::SettleDeadBody(float pDeltaTime) {
+    // Left alone, a body on the floor rocks its limbs against their joint limits for seconds, well
+    // above any speed the simulation calls rest, and keeps itself and whatever it touches awake.
+    bool awake = false;
+    bool slow = true;
+    for (rk::Rigidbody* body : mDollBodies) {
+        if (body == nullptr || body->IsSleeping()) continue;
+        awake = true;
+        const glm::vec3 velocity = body->velocity();
+        slow = slow && glm::dot(velocity, velocity) < REST_SPEED * REST_SPEED;
+    }
+    mSlowFor = awake && slow ? mSlowFor + pDeltaTime : 0.f;
+    if (mSlowFor < REST_SECONDS) return;
+    // Woken again by a hit, it settles the same way.
+    mSlowFor = 0.f;
+    for (rk::Rigidbody* body : mDollBodies)
+        if (body != nullptr) body->Sleep();
 }
 
 void Enemy::OnDestroy() {

@@ -45,6 +45,9 @@ public:
     static constexpr int DEFAULT_LAYER = 0;
     /// A flying body must be faster than this (m/s) to hurt.
     static constexpr float HIT_SPEED = 3.f;
+    /// A landed body whose every part stays slower than this (m/s) for REST_SECONDS is put to sleep.
+    static constexpr float REST_SPEED = 1.f;
+    static constexpr float REST_SECONDS = 0.3f;
 
     /// Raised once when the enemy dies (set by its room), then cleared.
     std::function<void()> DelEnemyClear;
@@ -140,6 +143,8 @@ private:
     void SetDollBodiesActive(bool pActive);
     void DelayActiveHMD();
     void PushDollBodies(const glm::vec3& pImpulse);
+    /// Puts the landed body to sleep once every part has stayed slow for a moment.
+    void SettleDeadBody(float pDeltaTime);
 
     rk::Ref<rk::Transform> mTrans;
     rk::Ref<rk::NavMeshAgent> mAgent;
@@ -162,4 +167,7 @@ private:
     std::shared_ptr<const rk::Template> mBloodFX;
     std::shared_ptr<const rk::Template> mWaterFX;
     bool mIsDead = false;
+    bool mLanded = false;
+    /// How long every awake part of the landed body has been slower than REST_SPEED.
+    float mSlowFor = 0.f;
 };

@@ -53,6 +53,29 @@ TEST_F(SettleTest, KickedRagdollsComeToRestAndSleep) {
     }
 }
 
+// A dead body is asleep soon after it lands instead of rocking its limbs on the floor for seconds.
+// A crate dropped onto it wakes it, and it settles again.
+TEST_F(SettleTest, LandedBodySleepsSoonAndSettlesAgainAfterAHit) {
+    Enemy* enemy = SpawnEnemy({0, 0, 0});
+    mEngine->StepFrame();
+    enemy->Kicked(Kicker({0, 0, -1}));
+    auto landed = [&]() { return enemy->ShownFace() == static_cast<int>(EnemyEmoji::Dead); };
+    ASSERT_TRUE(RunUntil(landed, 5.f));
+    auto asleep = [&]() {
+        for (rk::Rigidbody* body : enemy->DollBodies())
+            if (!body->IsSleeping()) return false;
+        return true;
+    };
+    EXPECT_TRUE(RunUntil(asleep, 2.5f)) << "every part sleeps within 2.5 s of landing";
+
+    rk::Rigidbody* pelvis = Part(enemy, "pelvis");
+    rk::GameObject* crate = Spawn("Prefabs/Props/Crate", pelvis->position() + glm::vec3(0, 1.5f, 0));
+    ASSERT_NE(crate, nullptr);
+    auto awake = [&]() { return !pelvis->IsSleeping(); };
+    ASSERT_TRUE(RunUntil(awake, 2.f)) << "the crate's fall wakes the body";
+    EXPECT_TRUE(RunUntil(asleep, 2.f)) << "and again within 2 s of the hit";
+}
+
 // A wall blown apart falls into a heap of fragments that comes to rest and sleeps.
 TEST_F(SettleTest, BlownApartWallFragmentsComeToRestAndSleep) {
     rk::GameObject* wall = Spawn("Prefabs/Props/Wall", {0, 0, 0});
