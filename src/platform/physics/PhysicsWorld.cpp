@@ -672,7 +672,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody* pBody) {
         const float inner = std::max(1e-3f, std::min({half.x(), half.y(), half.z()}));
         // A step shorter than half the body's thinnest extent leaves its centre on the near side of
         // any surface it reaches, so the contact pushes it back; only faster steps need the sweep.
-        rb->setCcdMotionThreshold(inner * 0.5f);
+        rb->setCcdMotionThreshold(inner);
         rb->setCcdSweptSphereRadius(inner * 0.9f);
     } else {
         rb->setCcdMotionThreshold(0.f);
