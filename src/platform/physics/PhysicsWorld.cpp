@@ -128,9 +128,11 @@ bool WantTriggers(const PhysicsWorld& pWorld, QueryTriggerInteraction pTriggers)
            (pTriggers == QueryTriggerInteraction::UseGlobal && pWorld.queriesHitTriggers());
 }
 
-/// Bullet sweeps a fast continuous body's motion twice a step: once to put contacts ahead of it that
-/// the solver respects, and again to stop the motion at the first hit. A speculative body takes only
-/// the first: the contacts ahead keep it out of what it would reach, at half the sweeping.
+/// Bullet's world, spared work it does for nothing: predicting sleeping bodies, and sweeping a
+/// speculative body a second time. Bullet sweeps a fast continuous body's motion twice a step: once
+/// to put contacts ahead of it that the solver respects, and again to stop the motion at the first
+/// hit. A speculative body takes only the first: the contacts ahead keep it out of what it would
+/// reach, at half the sweeping.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     DynamicsWorld(btDispatcher* pDispatcher, btBroadphaseInterface* pBroadphase, btConstraintSolver* pSolver,
@@ -141,6 +143,17 @@ public:
     }
 
 protected:
+    // Bullet damps and predicts every dynamic body each step, asleep or not. A sleeping body has no
+    // velocity, and its predicted pose is read only once it is awake, by when this has run for it.
+    void predictUnconstraintMotion(btScalar pTimeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(pTimeStep);
+            body->predictIntegratedTransform(pTimeStep, body->getInterpolationWorldTransform());
+        }
+    }
+
     void integrateTransforms(btScalar pTimeStep) override {
         mLookAheadOnly.clear();
         ReserveRoom(mLookAheadOnly, static_cast<size_t>(m_nonStaticRigidBodies.size()));
