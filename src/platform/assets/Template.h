@@ -45,7 +45,9 @@ public:
 
     /// A template whose new instance is awaking, and that instance's root.
     struct Instantiation {
+        /// The template instantiated.
         const Template* Source = nullptr;
+        /// The root object of its new instance.
         const GameObject* Root = nullptr;
     };
     /// The instantiation whose objects are awaking now (the innermost when an Awake instantiates

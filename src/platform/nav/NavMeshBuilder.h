@@ -56,16 +56,20 @@ public:
 /// independent hashes of their canonical bytes (one 64-bit hash alone is not trusted to tell inputs
 /// apart). Equal keys mean the same sources and settings.
 struct NavBakeKey {
-    /// Sources, mesh vertices and mesh indices over all sources.
+    /// Sources baked.
     uint32_t Sources = 0;
+    /// Mesh vertices over all sources.
     uint32_t Vertices = 0;
+    /// Mesh indices over all sources.
     uint32_t Indices = 0;
     /// Length of the canonical byte form the hashes cover.
     uint64_t Bytes = 0;
-    /// FNV-1a and a word-mixing hash of the canonical bytes.
+    /// FNV-1a of the canonical bytes.
     uint64_t HashA = 0;
+    /// A multiply-xorshift hash of the canonical bytes taken eight at a time.
     uint64_t HashB = 0;
 
+    /// Every field equal.
     bool operator==(const NavBakeKey&) const = default;
 };
 
