@@ -338,7 +338,7 @@ def main():
     for path in STALE:
         print("%s differs from what tools/make_levels.py makes; regenerate it" % path)
     if CHANGED_LEVELS:
-        print("%d level templates changed: re-bake their navmeshes with rk_navbake "
+        print("level templates changed (%d): re-bake their navmeshes with rk_navbake "
               "(cmake --build --preset dev --target rk_navbake && build/dev/tools/rk_navbake) and commit the "
               ".navbake files beside them" % len(CHANGED_LEVELS))
     return 1 if STALE else 0
