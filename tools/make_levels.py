@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the level templates content/Prefabs/Levels/Guide01, Guide02, Level01..Level06 and their palettes under
 content/Materials/Levels/. Run from the repository root; the output is committed, regenerate rather than
-hand-edit (--check lists the files that differ and fails, as the tests do).
+hand-edit (--check lists the files that differ and fails, as the tests do). Each level's navmesh is stored
+beside its template (<Name>.navbake) by the C++ tool rk_navbake: after a template changes, run it (this script
+says so), or the level bakes its navmesh at every start and ctest's content_navbake_check fails.
 
 Every map is a corridor along +z cut into rooms by partition walls with a door gap. Rooms are the direct
 children of "Map" (the map needs a Room on each); the scenery that shatters at level start lies under
@@ -294,6 +296,7 @@ def build_level(level, rooms):
 # With --check nothing is written: files that differ from what this script makes are listed instead.
 CHECK = "--check" in sys.argv
 STALE = []
+CHANGED_LEVELS = []
 
 
 def write_json(path, data, compact=False):
@@ -307,6 +310,14 @@ def write_json(path, data, compact=False):
         if not same:
             STALE.append(path)
         return
+    try:
+        with open(path, encoding="utf-8") as existing:
+            if existing.read() == text:
+                return
+    except OSError:
+        pass
+    if "/Prefabs/Levels/" in path:
+        CHANGED_LEVELS.append(path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as out:
         out.write(text)
@@ -326,6 +337,10 @@ def main():
             write_json("content/Materials/Levels/%s/%s.json" % (level, part), material, compact=True)
     for path in STALE:
         print("%s differs from what tools/make_levels.py makes; regenerate it" % path)
+    if CHANGED_LEVELS:
+        print("level templates changed (%d): re-bake their navmeshes with rk_navbake "
+              "(cmake --build --preset dev --target rk_navbake && build/dev/tools/rk_navbake) and commit the "
+              ".navbake files beside them" % len(CHANGED_LEVELS))
     return 1 if STALE else 0
 
 

@@ -1,9 +1,11 @@
 // Navigation costs: the crowd update of a room's agents, and the bake-at-load vs offline decision.
 #include "FrameLoop.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshBake.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavSystem.h"
@@ -72,19 +74,29 @@ void BM_CachedBakeHit(benchmark::State& state) {
 }
 BENCHMARK(BM_CachedBakeHit)->Unit(benchmark::kMicrosecond);
 
-// The offline alternative: the bake stored as a file under content, read and decoded at load.
+// The offline alternative, as a level start takes it: the key of the live inputs, then the bake stored
+// beside the template read through Resources, decoded and checked against the key.
 void BM_LoadOfflineBake(benchmark::State& state) {
-    const auto baked = rk::NavMeshBuilder::Bake(LevelGeometry(), rk::NavBakeSettings{});
-    const std::vector<uint8_t> bytes = baked->Serialize();
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "rk_nav_bench.navmesh";
-    std::ofstream(file, std::ios::binary)
+    const auto sources = LevelGeometry();
+    rk::NavMeshBake stored;
+    stored.Key = rk::NavMeshBuilder::Key(sources, rk::NavBakeSettings{});
+    stored.Data = rk::NavMeshBuilder::Bake(sources, rk::NavBakeSettings{});
+    const std::vector<uint8_t> bytes = stored.Serialize();
+    const std::filesystem::path oldRoot = rk::Resources::ContentRoot();
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "rk_nav_bench";
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "Bench.navbake", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    rk::Resources::SetContentRoot(root);
+    rk::NavMeshBake::InstallLoader();
     for (auto _ : state) {
-        std::ifstream in(file, std::ios::binary);
-        std::vector<uint8_t> read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        benchmark::DoNotOptimize(rk::NavMeshData::Deserialize(read));
+        rk::Resources::ClearCache();
+        const rk::NavBakeKey key = rk::NavMeshBuilder::Key(sources, rk::NavBakeSettings{});
+        if (rk::NavMeshBake::Find("Bench", key) == nullptr)
+            state.SkipWithError("the stored bake was refused");
     }
-    std::filesystem::remove(file);
+    rk::Resources::SetContentRoot(oldRoot);
+    std::filesystem::remove_all(root);
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_LoadOfflineBake)->Unit(benchmark::kMicrosecond);

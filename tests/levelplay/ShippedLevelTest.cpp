@@ -56,25 +56,29 @@ TEST_F(LevelplayTest, TheShippedGuideLevelsBootIdleAtTheSpawnPoint) {
 }
 
 // Every bomb used to cut its mesh anew at each level start; replays of a level must be served from
-// the cut and navmesh caches instead. (Breakables still cut with a seed of their own: their pieces
-// are bodies, and the run's physics follows their shapes.)
+// the cut cache instead, and every start, the first included, takes the navmesh stored beside the
+// template. (Breakables still cut with a seed of their own: their pieces are bodies, and the run's
+// physics follows their shapes.)
 TEST_F(LevelplayTest, ReplayingAShippedLevelCutsNoBombAndBakesNothing) {
     Boot(std::filesystem::path(RK_SOURCE_DIR) / "content");
     rk::NavMeshBuilder::ClearCache();
+    const int bakes = rk::NavMeshBuilder::BakesRun();
+    rk::LogCapture log;
     LoadScene("Game", 3);
     ASSERT_NE(Map(), nullptr);
     rk::GameObject* level = Map()->transform()->root()->gameObject();
     const int bombs = static_cast<int>(level->GetComponentsInChildren<rk::MeshExploder>(true).size());
     const int breakables = static_cast<int>(level->GetComponentsInChildren<rk::MeshShatter>(true).size());
     ASSERT_GE(bombs, 2) << "the level needs bombs that could share a cut";
-    EXPECT_EQ(rk::NavMeshBuilder::CachedCount(), 1);
+    EXPECT_EQ(rk::NavMeshBuilder::BakesRun(), bakes) << "the stored bake was not taken";
+    EXPECT_FALSE(log.Contains("stored bake")) << First(log.Texts(rk::LogLevel::Warning));
     for (int replay = 0; replay < 3; ++replay) {
         const int cuts = rk::VoronoiShatter::CachedCutCount();
         LoadScene("Game", 3);
         ASSERT_NE(Map(), nullptr);
         EXPECT_EQ(rk::VoronoiShatter::CachedCutCount(), cuts + breakables)
             << "replay " << replay << ": no bomb cut again (" << bombs << " bombs)";
-        EXPECT_EQ(rk::NavMeshBuilder::CachedCount(), 1) << "replay " << replay << " baked again";
+        EXPECT_EQ(rk::NavMeshBuilder::BakesRun(), bakes) << "replay " << replay << " baked";
     }
 }
 

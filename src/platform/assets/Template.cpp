@@ -351,6 +351,18 @@ std::shared_ptr<Template> Template::Compile(const nlohmann::json& pJson, const s
 
 namespace {
 
+// Instantiations whose callbacks are running, innermost last (an Awake may instantiate again).
+thread_local std::vector<Template::Instantiation> tInstantiating;
+
+struct InstantiatingScope {
+    InstantiatingScope(const Template* pSource, const GameObject* pRoot) {
+        tInstantiating.push_back({pSource, pRoot});
+    }
+    ~InstantiatingScope() { tInstantiating.pop_back(); }
+    InstantiatingScope(const InstantiatingScope&) = delete;
+    InstantiatingScope& operator=(const InstantiatingScope&) = delete;
+};
+
 GameObject* InstantiateImpl(const std::shared_ptr<const Template>& pTemplate, const glm::vec3* pPosition,
                             const glm::quat* pRotation, Transform* pParent) {
     if (pTemplate == nullptr) {
@@ -373,10 +385,15 @@ GameObject* InstantiateImpl(const std::shared_ptr<const Template>& pTemplate, co
         t->SetLocalPosition(pParent != nullptr ? pParent->InverseTransformPoint(*pPosition) : *pPosition);
     if (pRotation != nullptr)
         t->SetLocalRotation(pParent != nullptr ? glm::inverse(pParent->rotation()) * *pRotation : *pRotation);
+    const InstantiatingScope scope(pTemplate.get(), root.get());
     return GameObject::AttachDetached(std::move(root), pParent);
 }
 
 } // namespace
+
+const Template::Instantiation* Template::Instantiating() {
+    return tInstantiating.empty() ? nullptr : &tInstantiating.back();
+}
 
 GameObject* Object::Instantiate(const std::shared_ptr<const Template>& pTemplate, Transform* pParent) {
     return InstantiateImpl(pTemplate, nullptr, nullptr, pParent);

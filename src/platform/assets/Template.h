@@ -42,6 +42,17 @@ public:
     /// Compiles a template file's JSON; errors name the file, object path and field.
     static std::shared_ptr<Template> Compile(const nlohmann::json& pJson, const std::string& pFile,
                                              std::vector<std::string>& pErrors);
+
+    /// A template whose new instance is awaking, and that instance's root.
+    struct Instantiation {
+        /// The template instantiated.
+        const Template* Source = nullptr;
+        /// The root object of its new instance.
+        const GameObject* Root = nullptr;
+    };
+    /// The instantiation whose objects are awaking now (the innermost when an Awake instantiates
+    /// another template), or null: lets a component find content stored for the template it came from.
+    static const Instantiation* Instantiating();
 };
 
 /// Turns content JSON into recipes and recipes into object trees.

@@ -1,6 +1,7 @@
 #include "platform/nav/NavMeshBuilder.h"
 
 #include "platform/core/Log.h"
+#include "platform/nav/NavBytes.h"
 #include "platform/nav/NavTileCacheSupport.h"
 
 #include <DetourAlloc.h>
@@ -80,20 +81,71 @@ void AddMesh(TriangleSoup& pSoup, const NavSource& pSource) {
 // ---------------------------------------------------------------------------------------------
 // Hashing
 
+// Two hashes of one byte stream, built differently so that inputs colliding in one are not likely to
+// collide in the other: FNV-1a byte by byte, and a multiply-xorshift mix of whole 64-bit words.
 struct Hasher {
-    uint64_t Value = 1469598103934665603ull;
+    uint64_t A = 1469598103934665603ull;
+    uint64_t B = 0x243f6a8885a308d3ull;
+    uint64_t Word = 0;
+    uint64_t Length = 0;
+
+    static uint64_t Mix(uint64_t pValue) {
+        pValue ^= pValue >> 33;
+        pValue *= 0xff51afd7ed558ccdull;
+        pValue ^= pValue >> 33;
+        pValue *= 0xc4ceb9fe1a85ec53ull;
+        return pValue ^ (pValue >> 33);
+    }
     void Bytes(const void* pData, size_t pSize) {
         const auto* p = static_cast<const unsigned char*>(pData);
         for (size_t i = 0; i < pSize; ++i) {
-            Value ^= p[i];
-            Value *= 1099511628211ull;
+            A ^= p[i];
+            A *= 1099511628211ull;
+            Word |= static_cast<uint64_t>(p[i]) << ((Length & 7) * 8);
+            if ((++Length & 7) == 0) {
+                B = Mix(B ^ Word) + 0x9e3779b97f4a7c15ull;
+                Word = 0;
+            }
         }
     }
     template <class T>
     void Add(const T& pValue) {
         Bytes(&pValue, sizeof(T));
     }
+    uint64_t FinalB() const { return Mix(B ^ Word ^ Mix(Length)); }
 };
+
+// Bump when Bake makes different layers from the same inputs, so that bakes stored by the old code are
+// no longer taken for current ones (the stored-bake check in the tests catches a forgotten bump).
+constexpr uint32_t BAKE_REVISION = 1;
+
+// The canonical bytes of a bake's inputs: every field SameInputs compares, in order, with the sizes of
+// the arrays before them.
+void HashInputs(Hasher& pHash, const std::vector<NavSource>& pSources, const NavBakeSettings& pSettings) {
+    pHash.Add(BAKE_REVISION);
+    pHash.Add(pSettings.CellSize);
+    pHash.Add(pSettings.CellHeight);
+    pHash.Add(pSettings.AgentRadius);
+    pHash.Add(pSettings.AgentHeight);
+    pHash.Add(pSettings.MaxClimb);
+    pHash.Add(pSettings.MaxSlope);
+    pHash.Add(pSettings.TileSize);
+    pHash.Add(pSettings.MaxObstacles);
+    pHash.Add(static_cast<uint64_t>(pSources.size()));
+    for (const NavSource& s : pSources) {
+        pHash.Add(static_cast<int32_t>(s.Shape));
+        pHash.Add(static_cast<uint8_t>(s.Walkable));
+        pHash.Add(s.LocalToWorld);
+        pHash.Add(s.Center);
+        pHash.Add(s.Size);
+        pHash.Add(static_cast<uint64_t>(s.Vertices.size()));
+        if (!s.Vertices.empty()) pHash.Bytes(s.Vertices.data(), s.Vertices.size() * sizeof(glm::vec3));
+        pHash.Add(static_cast<uint64_t>(s.Indices.size()));
+        if (!s.Indices.empty()) pHash.Bytes(s.Indices.data(), s.Indices.size() * sizeof(uint32_t));
+    }
+}
+
+int sBakesRun = 0;
 
 struct CacheEntry {
     uint64_t Hash;
@@ -152,20 +204,6 @@ struct RecastDeleter {
 constexpr uint32_t FILE_MAGIC = 0x524b4e56; // "RKNV"
 constexpr uint32_t FILE_VERSION = 1;
 
-template <class T>
-void Put(std::vector<uint8_t>& pOut, const T& pValue) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&pValue);
-    pOut.insert(pOut.end(), p, p + sizeof(T));
-}
-
-template <class T>
-bool Get(const std::vector<uint8_t>& pIn, size_t& pAt, T& pValue) {
-    if (pAt + sizeof(T) > pIn.size()) return false;
-    std::memcpy(&pValue, pIn.data() + pAt, sizeof(T));
-    pAt += sizeof(T);
-    return true;
-}
-
 } // namespace
 
 size_t NavMeshData::ByteSize() const {
@@ -178,17 +216,17 @@ size_t NavMeshData::ByteSize() const {
 std::vector<uint8_t> NavMeshData::Serialize() const {
     std::vector<uint8_t> out;
     out.reserve(ByteSize() + 128 + Layers.size() * 4);
-    Put(out, FILE_MAGIC);
-    Put(out, FILE_VERSION);
-    Put(out, Settings);
-    Put(out, Origin);
-    Put(out, TilesX);
-    Put(out, TilesZ);
-    Put(out, BoundsMin);
-    Put(out, BoundsMax);
-    Put(out, static_cast<uint32_t>(Layers.size()));
+    nav::PutBytes(out, FILE_MAGIC);
+    nav::PutBytes(out, FILE_VERSION);
+    nav::PutBytes(out, Settings);
+    nav::PutBytes(out, Origin);
+    nav::PutBytes(out, TilesX);
+    nav::PutBytes(out, TilesZ);
+    nav::PutBytes(out, BoundsMin);
+    nav::PutBytes(out, BoundsMax);
+    nav::PutBytes(out, static_cast<uint32_t>(Layers.size()));
     for (const auto& layer : Layers) {
-        Put(out, static_cast<uint32_t>(layer.size()));
+        nav::PutBytes(out, static_cast<uint32_t>(layer.size()));
         out.insert(out.end(), layer.begin(), layer.end());
     }
     return out;
@@ -198,13 +236,13 @@ std::shared_ptr<NavMeshData> NavMeshData::Deserialize(const std::vector<uint8_t>
     auto data = std::make_shared<NavMeshData>();
     size_t at = 0;
     uint32_t magic = 0, version = 0, layerCount = 0;
-    if (!Get(pBytes, at, magic) || magic != FILE_MAGIC || !Get(pBytes, at, version) ||
+    if (!nav::GetBytes(pBytes, at, magic) || magic != FILE_MAGIC || !nav::GetBytes(pBytes, at, version) ||
         version != FILE_VERSION)
         return nullptr;
-    if (!Get(pBytes, at, data->Settings) || !Get(pBytes, at, data->Origin) ||
-        !Get(pBytes, at, data->TilesX) || !Get(pBytes, at, data->TilesZ) ||
-        !Get(pBytes, at, data->BoundsMin) || !Get(pBytes, at, data->BoundsMax) ||
-        !Get(pBytes, at, layerCount))
+    if (!nav::GetBytes(pBytes, at, data->Settings) || !nav::GetBytes(pBytes, at, data->Origin) ||
+        !nav::GetBytes(pBytes, at, data->TilesX) || !nav::GetBytes(pBytes, at, data->TilesZ) ||
+        !nav::GetBytes(pBytes, at, data->BoundsMin) || !nav::GetBytes(pBytes, at, data->BoundsMax) ||
+        !nav::GetBytes(pBytes, at, layerCount))
         return nullptr;
     if (data->TilesX <= 0 || data->TilesZ <= 0 || data->TilesX > 4096 || data->TilesZ > 4096 ||
         data->Settings.TileSize <= 0 || !(data->Settings.CellSize > 0.f) ||
@@ -213,7 +251,8 @@ std::shared_ptr<NavMeshData> NavMeshData::Deserialize(const std::vector<uint8_t>
     data->Layers.resize(layerCount);
     for (auto& layer : data->Layers) {
         uint32_t size = 0;
-        if (!Get(pBytes, at, size) || size < sizeof(dtTileCacheLayerHeader) || at + size > pBytes.size())
+        if (!nav::GetBytes(pBytes, at, size) || size < sizeof(dtTileCacheLayerHeader) ||
+            at + size > pBytes.size())
             return nullptr;
         layer.assign(pBytes.begin() + static_cast<std::ptrdiff_t>(at),
                      pBytes.begin() + static_cast<std::ptrdiff_t>(at + size));
@@ -227,6 +266,7 @@ std::shared_ptr<NavMeshData> NavMeshData::Deserialize(const std::vector<uint8_t>
 
 std::shared_ptr<const NavMeshData> NavMeshBuilder::Bake(const std::vector<NavSource>& pSources,
                                                         const NavBakeSettings& pSettings) {
+    ++sBakesRun;
     TriangleSoup soup;
     for (const NavSource& source : pSources) {
         if (source.Shape == NavSourceShape::Box)
@@ -388,27 +428,27 @@ std::shared_ptr<const NavMeshData> NavMeshBuilder::Bake(const std::vector<NavSou
 
 uint64_t NavMeshBuilder::Hash(const std::vector<NavSource>& pSources, const NavBakeSettings& pSettings) {
     Hasher h;
-    h.Add(pSettings.CellSize);
-    h.Add(pSettings.CellHeight);
-    h.Add(pSettings.AgentRadius);
-    h.Add(pSettings.AgentHeight);
-    h.Add(pSettings.MaxClimb);
-    h.Add(pSettings.MaxSlope);
-    h.Add(pSettings.TileSize);
-    h.Add(pSettings.MaxObstacles);
-    h.Add(pSources.size());
+    HashInputs(h, pSources, pSettings);
+    return h.A;
+}
+
+NavBakeKey NavMeshBuilder::Key(const std::vector<NavSource>& pSources, const NavBakeSettings& pSettings) {
+    Hasher h;
+    HashInputs(h, pSources, pSettings);
+    NavBakeKey key;
+    key.Sources = static_cast<uint32_t>(pSources.size());
     for (const NavSource& s : pSources) {
-        h.Add(s.Shape);
-        h.Add(s.Walkable);
-        h.Add(s.LocalToWorld);
-        h.Add(s.Center);
-        h.Add(s.Size);
-        h.Add(s.Vertices.size());
-        if (!s.Vertices.empty()) h.Bytes(s.Vertices.data(), s.Vertices.size() * sizeof(glm::vec3));
-        h.Add(s.Indices.size());
-        if (!s.Indices.empty()) h.Bytes(s.Indices.data(), s.Indices.size() * sizeof(uint32_t));
+        key.Vertices += static_cast<uint32_t>(s.Vertices.size());
+        key.Indices += static_cast<uint32_t>(s.Indices.size());
     }
-    return h.Value;
+    key.Bytes = h.Length;
+    key.HashA = h.A;
+    key.HashB = h.FinalB();
+    return key;
+}
+
+int NavMeshBuilder::BakesRun() {
+    return sBakesRun;
 }
 
 std::shared_ptr<const NavMeshData> NavMeshBuilder::BakeCached(const std::vector<NavSource>& pSources,

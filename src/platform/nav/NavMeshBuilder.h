@@ -52,6 +52,27 @@ public:
     static std::shared_ptr<NavMeshData> Deserialize(const std::vector<uint8_t>& pBytes);
 };
 
+/// What a bake was made from, small enough to store beside it: the sizes of the inputs and two
+/// independent hashes of their canonical bytes (one 64-bit hash alone is not trusted to tell inputs
+/// apart). Equal keys mean the same sources and settings.
+struct NavBakeKey {
+    /// Sources baked.
+    uint32_t Sources = 0;
+    /// Mesh vertices over all sources.
+    uint32_t Vertices = 0;
+    /// Mesh indices over all sources.
+    uint32_t Indices = 0;
+    /// Length of the canonical byte form the hashes cover.
+    uint64_t Bytes = 0;
+    /// FNV-1a of the canonical bytes.
+    uint64_t HashA = 0;
+    /// A multiply-xorshift hash of the canonical bytes taken eight at a time.
+    uint64_t HashB = 0;
+
+    /// Every field equal.
+    bool operator==(const NavBakeKey&) const = default;
+};
+
 /// Bakes static geometry into tile-cache layers.
 class NavMeshBuilder {
 public:
@@ -64,6 +85,10 @@ public:
                                                          const NavBakeSettings& pSettings);
     /// A hash of everything a bake depends on.
     static uint64_t Hash(const std::vector<NavSource>& pSources, const NavBakeSettings& pSettings);
+    /// The key of everything a bake depends on (its HashA is Hash).
+    static NavBakeKey Key(const std::vector<NavSource>& pSources, const NavBakeSettings& pSettings);
+    /// Bakes run in this process (cache hits and stored bakes do not count).
+    static int BakesRun();
     /// Forgets cached bakes.
     static void ClearCache();
     /// Bakes the cache has kept.

@@ -2,6 +2,7 @@
 
 #include "platform/assets/TypeRegistry.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshBake.h"
 #include "platform/nav/NavMeshBox.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSurface.h"
@@ -9,6 +10,7 @@
 namespace rk {
 
 void RegisterNavTypes() {
+    NavMeshBake::InstallLoader();
     TypeRegistry& registry = TypeRegistry::Instance();
     registry.Enum<NavMeshObstacleShape>("NavMeshObstacleShape", {{"Box", NavMeshObstacleShape::Box},
                                                                  {"Capsule", NavMeshObstacleShape::Capsule}});

@@ -15,25 +15,6 @@ namespace {
 class NavBakeTest : public NavFixture {
 protected:
     NavBakeTest() { RegisterNavTypes(); }
-
-    /// A level template: a surface on the root, a floor and a block declared as NavMeshBoxes, an agent.
-    static std::shared_ptr<Template> LevelTemplate(std::vector<std::string>& pErrors) {
-        const nlohmann::json level = {
-            {"name", "Level"},
-            {"components",
-             {{{"type", "NavMeshSurface"}, {"Settings", {{"AgentRadius", 0.3}, {"TileSize", 32}}}}}},
-            {"children",
-             {{{"name", "Floor"},
-               {"position", {0, -0.5, 0}},
-               {"components", {{{"type", "NavMeshBox"}, {"Size", {20, 1, 20}}}}}},
-              {{"name", "Block"},
-               {"position", {0, 1, 0}},
-               {"components", {{{"type", "NavMeshBox"}, {"Size", {4, 2, 4}}, {"Walkable", false}}}}},
-              {{"name", "Guard"},
-               {"position", {0, 0, -6}},
-               {"components", {{{"type", "NavMeshAgent"}, {"Speed", 4}, {"UpdateRotation", false}}}}}}}};
-        return Template::Compile(level, "Tests/Level", pErrors);
-    }
 };
 
 TEST_F(NavBakeTest, ALevelTemplateBakesAtLoadAndReusesTheBake) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/assets/Template.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -10,12 +11,14 @@
 #include "platform/nav/NavSystem.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rk::test {
@@ -42,6 +45,27 @@ protected:
     static NavSource Floor() { return Box({0, -0.5f, 0}, {20, 1, 20}); }
 
     NavSystem& Nav() { return mEngine->GetSystem<NavSystem>(); }
+
+    /// A level template: a surface on the root, a floor and a block declared as NavMeshBoxes, an agent.
+    static std::shared_ptr<Template> LevelTemplate(std::vector<std::string>& pErrors, bool pUseCache = true) {
+        const nlohmann::json level = {
+            {"name", "Level"},
+            {"components",
+             {{{"type", "NavMeshSurface"},
+               {"Settings", {{"AgentRadius", 0.3}, {"TileSize", 32}}},
+               {"UseCache", pUseCache}}}},
+            {"children",
+             {{{"name", "Floor"},
+               {"position", {0, -0.5, 0}},
+               {"components", {{{"type", "NavMeshBox"}, {"Size", {20, 1, 20}}}}}},
+              {{"name", "Block"},
+               {"position", {0, 1, 0}},
+               {"components", {{{"type", "NavMeshBox"}, {"Size", {4, 2, 4}}, {"Walkable", false}}}}},
+              {{"name", "Guard"},
+               {"position", {0, 0, -6}},
+               {"components", {{{"type", "NavMeshAgent"}, {"Speed", 4}, {"UpdateRotation", false}}}}}}}};
+        return Template::Compile(level, "Tests/Level", pErrors);
+    }
 
     /// Bakes the sources and makes them the live navmesh.
     void MakeLevel(const std::vector<NavSource>& pSources) {
