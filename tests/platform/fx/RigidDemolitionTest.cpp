@@ -13,6 +13,8 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
+
 namespace rk::test {
 namespace {
 
@@ -97,6 +99,89 @@ TEST_F(RigidDemolitionTest, WokenFragmentsOfARestingCrateSettleTogether) {
     const std::vector<glm::vec3> after = ChildPositions(root);
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_LT(glm::distance(after[i], before[i]), 0.06f) << "pieces slump, they do not burst apart";
+}
+
+class RigidRestTest : public RigidDemolitionTest {
+protected:
+    /// Frames until every body of pRigid sleeps; the seconds it took, or pLimit when they did not.
+    float SecondsUntilAsleep(const RigidDemolition& pRigid, float pLimit) {
+        float t = 0.f;
+        for (; t < pLimit; t += FRAME) {
+            const std::vector<Rigidbody*> bodies = pRigid.bodies();
+            if (std::all_of(bodies.begin(), bodies.end(), [](Rigidbody* b) { return b->IsSleeping(); }))
+                return t;
+            Frames(1);
+        }
+        return pLimit;
+    }
+};
+
+TEST_F(RigidRestTest, ADroppedPileComesToRestAsAGroup) {
+    // The world's own rule alone leaves such a heap nudging itself awake for many seconds; the pieces'
+    // rule lays it to rest within a second or two of its landing, and is off with a RestSpeed of 0.
+    constexpr float RESTED_WITHIN = 2.f;
+    struct Case {
+        const char* Name;
+        float RestSpeed;
+    };
+    const Case cases[] = {{"pieces' rule", 0.5f}, {"switched off", 0.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart(3);
+        MakeFloor();
+        GameObject* root = ShatteredCrate(12, 0.6f);
+        RigidDemolition* rigid = MakeRoot(root, RigidSimulationType::Dynamic);
+        rigid->RestSpeed = c.RestSpeed;
+        rigid->Initialize();
+        const float seconds = SecondsUntilAsleep(*rigid, 8.f);
+        if (c.RestSpeed > 0.f)
+            EXPECT_LE(seconds, RESTED_WITHIN);
+        else
+            EXPECT_GT(seconds, RESTED_WITHIN) << "the world alone is slower, or the rule would not be needed";
+        for (Rigidbody* body : rigid->bodies())
+            EXPECT_LT(body->transform()->position().y, 1.2f) << "asleep on the floor, not in the air";
+    }
+}
+
+TEST_F(RigidRestTest, ASleepingPileHitByABodyWakesAndSettlesAgain) {
+    MakeFloor();
+    GameObject* root = ShatteredCrate(8, 0.f);
+    RigidDemolition* rigid = MakeRoot(root, RigidSimulationType::Dynamic);
+    rigid->Initialize();
+    ASSERT_LT(SecondsUntilAsleep(*rigid, 3.f), 3.f);
+    const std::vector<glm::vec3> rested = ChildPositions(root);
+
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform()->SetPosition({0.f, 0.5f, -1.5f});
+    ball->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.4f));
+    auto* body = ball->AddComponent<Rigidbody>();
+    body->SetMass(5.f);
+    body->SetUseGravity(false);
+    body->SetVelocity({0.f, 0.f, 6.f});
+    Frames(20);
+    const std::vector<glm::vec3> hit = ChildPositions(root);
+    float moved = 0.f;
+    for (size_t i = 0; i < rested.size(); ++i)
+        moved = std::max(moved, glm::distance(rested[i], hit[i]));
+    EXPECT_GT(moved, 0.1f) << "the hit woke the pile and scattered it";
+    Object::Destroy(ball);
+    EXPECT_LT(SecondsUntilAsleep(*rigid, 3.f), 3.f) << "woken pieces settle again";
+}
+
+TEST_F(RigidRestTest, APieceAtTheTopOfItsFlightIsNotStopped) {
+    // Thrown straight up, a body is slow only for a moment at the top; it must land, not hang there.
+    MakeFloor();
+    GameObject* go = GameObject::Create("Chip");
+    go->transform()->SetPosition({0.f, 2.f, 0.f});
+    go->transform()->SetLocalScale(glm::vec3(0.2f));
+    go->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Box());
+    auto* rigid = go->AddComponent<RigidDemolition>();
+    rigid->Initialize();
+    Rigidbody* body = go->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    body->SetVelocity({0.f, 1.5f, 0.f});
+    Frames(90);
+    EXPECT_LT(go->transform()->position().y, 0.3f) << "it fell back to the floor";
 }
 
 TEST_F(RigidDemolitionTest, MeshObjectBecomesItsOwnBody) {
