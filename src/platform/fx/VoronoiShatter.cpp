@@ -345,6 +345,47 @@ std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec&
     return out;
 }
 
+/// A piece's collider with more corners than this keeps only its outermost ones (at most 26). Pieces
+/// cut from a rounded mesh carry every corner of its arcs (up to fifty), and each contact test of a
+/// convex hull walks all its corners.
+constexpr size_t MAX_HULL_CORNERS = 16;
+/// The share of a piece's hull volume its fewer corners must keep, or it keeps them all.
+constexpr double KEPT_HULL_VOLUME = 0.8;
+
+double HullVolume(const std::vector<DVec>& pPoints, double pEpsilon) {
+    std::vector<Face> faces;
+    if (!BuildHull(pPoints, faces, pEpsilon)) return 0.0;
+    double volume = 0.0;
+    DVec centroid;
+    CellMass(faces, volume, centroid);
+    return volume;
+}
+
+/// Of a piece's collider corners, the outermost along the 26 directions to a cube's faces, edges and
+/// corners: the hull they span stays inside the piece and close to it, and a curved side becomes a
+/// few flat facets (on which a shard also stops rocking sooner). Unchanged when they are few already or
+/// when the fewer would lose too much of the volume.
+std::vector<glm::vec3> FewerCorners(std::vector<glm::vec3> pCorners, double pEpsilon) {
+    if (pCorners.size() <= MAX_HULL_CORNERS) return pCorners;
+    std::vector<glm::vec3> kept;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                if (x == 0 && y == 0 && z == 0) continue;
+                const glm::vec3 direction(static_cast<float>(x), static_cast<float>(y),
+                                          static_cast<float>(z));
+                const auto best = std::max_element(pCorners.begin(), pCorners.end(),
+                                                   [&](const glm::vec3& a, const glm::vec3& b) {
+                                                       return glm::dot(a, direction) < glm::dot(b, direction);
+                                                   });
+                if (std::find(kept.begin(), kept.end(), *best) == kept.end()) kept.push_back(*best);
+            }
+    if (kept.size() >= pCorners.size()) return pCorners;
+    const double all = HullVolume(std::vector<DVec>(pCorners.begin(), pCorners.end()), pEpsilon);
+    const double few = HullVolume(std::vector<DVec>(kept.begin(), kept.end()), pEpsilon);
+    return few >= KEPT_HULL_VOLUME * all ? kept : pCorners;
+}
+
 /// Clips a surface polygon to one half-space (Sutherland-Hodgman), interpolating its attributes.
 void ClipSurface(const std::vector<SurfacePoint>& pIn, const Plane& pPlane, double pEpsilon,
                  std::vector<SurfacePoint>& pOut) {
@@ -796,8 +837,8 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
         MeshFragment fragment;
         fragment.Center = glm::vec3(centroid);
         fragment.Volume = static_cast<float>(volume);
-        fragment.HullPoints =
-            ShrunkCorners(cell, centroid, static_cast<double>(pHullMargin), size, fragment.HullMargin);
+        fragment.HullPoints = FewerCorners(
+            ShrunkCorners(cell, centroid, static_cast<double>(pHullMargin), size, fragment.HullMargin), eps);
         fragment.Geometry = builder.Finish(centroid, subIndices, slots);
         fragments.push_back(std::move(fragment));
     }
