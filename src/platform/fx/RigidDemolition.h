@@ -67,7 +67,7 @@ public:
     /// Spin (radians per second) under which a body counts as settling.
     float RestAngularSpeed = 2.f;
     /// Seconds a body must have been settling before it is put to sleep.
-    float RestSeconds = 0.3f;
+    float RestSeconds = 0.15f;
 
     /// Makes the bodies now (once; later calls do nothing).
     void Initialize();
