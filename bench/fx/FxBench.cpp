@@ -5,7 +5,10 @@
 #include "platform/core/Transform.h"
 #include "platform/fx/MeshShatter.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/fx/RigidDemolition.h"
 #include "platform/fx/VoronoiShatter.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -88,6 +91,67 @@ void BM_Fragment1000TrianglesInto12(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Fragment1000TrianglesInto12)->Unit(benchmark::kMillisecond);
+
+// Rubble of the shipped breakables' sizes, four walls of 16 pieces and four pots of 8, blown apart on
+// a floor and simulated for four seconds: what fragments cost the physics until they rest. Each
+// iteration is the whole crumble; "awake_body_steps" counts the pieces awake at each step. Argument 0
+// leaves resting to the physics world alone (RestSpeed 0), 1 keeps the pieces' own rule.
+void BM_CrumbledRubbleForFourSeconds(benchmark::State& state) {
+    constexpr int FRAMES = 240;
+    double awake = 0.0;
+    int64_t iterations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<rk::Engine>();
+        rk::GameObject* floor = rk::GameObject::Create("Floor");
+        floor->transform()->SetPosition({0.f, -0.5f, 0.f});
+        floor->AddComponent<rk::BoxCollider>()->SetSize({60.f, 1.f, 60.f});
+        std::vector<rk::RigidDemolition*> rubble;
+        for (int i = 0; i < 8; ++i) {
+            const bool wall = i % 2 == 0;
+            rk::GameObject* go = rk::GameObject::Create(wall ? "Wall" : "Pot");
+            go->transform()->SetPosition(
+                {static_cast<float>(i / 2) * 6.f - 9.f, wall ? 1.f : 0.45f, wall ? 0.f : 3.f});
+            go->transform()->SetLocalScale(wall ? glm::vec3(3.f, 2.f, 0.4f) : glm::vec3(0.7f, 0.45f, 0.7f));
+            go->AddComponent<rk::MeshFilter>()->SetSharedMesh(wall ? rk::Primitives::Box()
+                                                                   : rk::Primitives::Cylinder());
+            go->AddComponent<rk::MeshRenderer>();
+            auto* shatter = go->AddComponent<rk::MeshShatter>();
+            shatter->FragmentCount = wall ? 16 : 8;
+            shatter->Seed = static_cast<uint32_t>(i + 1);
+            shatter->Fragment();
+            auto* rigid = shatter->fragmentRoot()->AddComponent<rk::RigidDemolition>();
+            rigid->ObjectType = rk::RigidObjectType::MeshRoot;
+            rigid->SimulationType = rk::RigidSimulationType::Sleeping;
+            rigid->Density = 400.f;
+            if (state.range(0) == 0) rigid->RestSpeed = 0.f;
+            rubble.push_back(rigid);
+        }
+        engine->StepFrames(2);
+        for (rk::RigidDemolition* rigid : rubble) {
+            rigid->Initialize();
+            const glm::vec3 at = rigid->transform()->position();
+            rigid->AddExplosionForce(4.f, at + glm::vec3(0.f, 0.f, -1.f), 10.f, 0.f,
+                                     rk::ForceMode::VelocityChange);
+        }
+        state.ResumeTiming();
+        for (int f = 0; f < FRAMES; ++f) {
+            engine->StepFrame();
+            state.PauseTiming();
+            for (const rk::RigidDemolition* rigid : rubble)
+                for (const rk::Rigidbody* body : rigid->bodies())
+                    awake += body->IsSleeping() ? 0.0 : 1.0;
+            state.ResumeTiming();
+        }
+        state.PauseTiming();
+        engine.reset();
+        ++iterations;
+        state.ResumeTiming();
+    }
+    state.counters["awake_body_steps"] =
+        benchmark::Counter(iterations > 0 ? awake / static_cast<double>(iterations) : 0.0);
+}
+BENCHMARK(BM_CrumbledRubbleForFourSeconds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -96,7 +96,10 @@ void RegisterFxTypes() {
         .Field("DemolitionType", &RigidDemolition::DemolitionType)
         .Field("ObjectType", &RigidDemolition::ObjectType)
         .Field("Density", &RigidDemolition::Density)
-        .Field("Material", &RigidDemolition::Material);
+        .Field("Material", &RigidDemolition::Material)
+        .Field("RestSpeed", &RigidDemolition::RestSpeed)
+        .Field("RestAngularSpeed", &RigidDemolition::RestAngularSpeed)
+        .Field("RestSeconds", &RigidDemolition::RestSeconds);
     registry.Component<MeshExploder>("MeshExploder")
         .Field("FragmentCount", &MeshExploder::FragmentCount)
         .Field("InteriorMaterial", &MeshExploder::InteriorMaterial)

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/fx/VoronoiShatter.h"
 #include "platform/physics/Collider.h"
@@ -21,6 +22,53 @@ void RigidDemolition::Start() {
     if (Initialization == RigidInitialization::AtStart) Initialize();
 }
 
+void RigidDemolition::FixedUpdate() {
+    if (!mInitialized || !(RestSpeed > 0.f)) return;
+    // The world puts a body to sleep only once everything it touches is still, with thresholds low
+    // enough for a ragdoll's glide; a heap of pieces always has one rocking on an edge or nudged by a
+    // passer-by, and so stayed awake for seconds after it had visibly come to rest. A piece settling
+    // for long enough is stopped and put to sleep once; the world then keeps it asleep as soon as its
+    // neighbours are, and wakes it when something moves it again.
+    const float linear = RestSpeed * RestSpeed;
+    const float angular = RestAngularSpeed * RestAngularSpeed;
+    const float dt = Time::fixedDeltaTime();
+    bool awake = false;
+    bool allSettling = true;
+    for (size_t i = 0; i < mBodies.size(); ++i) {
+        Rigidbody* body = mBodies[i].Get();
+        float& settling = mSettling[i];
+        if (body == nullptr || body->isKinematic() || body->IsSleeping()) {
+            settling = 0.f;
+            continue;
+        }
+        awake = true;
+        const glm::vec3 v = body->velocity();
+        const glm::vec3 w = body->angularVelocity();
+        if (glm::dot(v, v) > linear || glm::dot(w, w) > angular) {
+            settling = 0.f;
+            allSettling = false;
+            continue;
+        }
+        settling += dt;
+        if (settling < RestSeconds) continue;
+        // Once per settling: a piece stopped every step would sink in slow motion when its support
+        // goes, and it must fall like any other.
+        settling = 0.f;
+        body->Sleep();
+    }
+    // Pieces stopped one by one in a heap are nudged awake again by the neighbours still moving; all
+    // stopped in the same step, a heap that touches nothing else sleeps at once.
+    mGroupSettling = awake && allSettling ? mGroupSettling + dt : 0.f;
+    if (mGroupSettling < RestSeconds) return;
+    mGroupSettling = 0.f;
+    for (size_t i = 0; i < mBodies.size(); ++i)
+        if (Rigidbody* body = mBodies[i].Get();
+            body != nullptr && !body->isKinematic() && !body->IsSleeping()) {
+            mSettling[i] = 0.f;
+            body->Sleep();
+        }
+}
+
 void RigidDemolition::Initialize() {
     if (mInitialized) return;
     mInitialized = true;
@@ -35,6 +83,7 @@ void RigidDemolition::Initialize() {
         for (GameObject* child : children)
             if (child->activeSelf()) MakeBody(child);
     }
+    mSettling.assign(mBodies.size(), 0.f);
     if (mBodies.empty())
         Log::Errorf("RigidDemolition '{}': no mesh to simulate under {}", name(),
                     ObjectType == RigidObjectType::Mesh ? "the object" : "the mesh root");

@@ -45,7 +45,9 @@ enum class RigidObjectType {
 
 /// Makes bodies of its object or of the children of a mesh root. Each body gets a convex
 /// MeshCollider of its mesh (unless it has a collider) and a Rigidbody whose mass is Density times
-/// the volume of its mesh's hull.
+/// the volume of its mesh's hull. A body that has been slower than RestSpeed and RestAngularSpeed for
+/// RestSeconds is stopped and put to sleep, and so are all of them at once when every awake one has been
+/// that slow for as long; a piece woken again by a hit settles the same way.
 class RigidDemolition final : public Behaviour {
 public:
     /// When the bodies are made.
@@ -60,6 +62,12 @@ public:
     float Density = 1.f;
     /// Surface of the colliders it makes; null keeps the default surface.
     std::shared_ptr<const PhysicMaterial> Material;
+    /// Speed (m/s) under which a body counts as settling; 0 leaves resting to the physics world.
+    float RestSpeed = 0.5f;
+    /// Spin (radians per second) under which a body counts as settling.
+    float RestAngularSpeed = 2.f;
+    /// Seconds a body must have been settling before it is put to sleep.
+    float RestSeconds = 0.15f;
 
     /// Makes the bodies now (once; later calls do nothing).
     void Initialize();
@@ -73,11 +81,16 @@ public:
 
 protected:
     void Start() override;
+    void FixedUpdate() override;
 
 private:
     void MakeBody(GameObject* pObject);
 
     std::vector<Ref<Rigidbody>> mBodies;
+    /// Seconds each body of mBodies has been settling.
+    std::vector<float> mSettling;
+    /// Seconds every awake body of mBodies has been settling at once.
+    float mGroupSettling = 0.f;
     bool mInitialized = false;
 };
 

@@ -345,6 +345,41 @@ std::vector<glm::vec3> ShrunkCorners(const std::vector<Face>& pCell, const DVec&
     return out;
 }
 
+/// A piece's collider with more corners than this keeps only its outermost ones (at most 26). Pieces
+/// cut from a rounded mesh carry every corner of its arcs (up to fifty), and each contact test of a
+/// convex hull walks all its corners.
+constexpr size_t MAX_HULL_CORNERS = 16;
+/// The share of a piece's hull volume its fewer corners must keep, or it keeps them all.
+constexpr double KEPT_HULL_VOLUME = 0.8;
+
+/// Of a piece's collider corners, the outermost along the 26 directions to a cube's faces, edges and
+/// corners: the hull they span stays inside the piece and close to it, and a curved side becomes a
+/// few flat facets. Unchanged when they are few already, or when the hull of the fewer would keep less
+/// than KEPT_HULL_VOLUME of pHullVolume, the volume of the hull of them all.
+std::vector<glm::vec3> FewerCorners(std::vector<glm::vec3> pCorners, double pHullVolume, double pEpsilon) {
+    if (pCorners.size() <= MAX_HULL_CORNERS) return pCorners;
+    std::vector<glm::vec3> kept;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                if (x == 0 && y == 0 && z == 0) continue;
+                const glm::vec3 direction(static_cast<float>(x), static_cast<float>(y),
+                                          static_cast<float>(z));
+                const auto best = std::max_element(pCorners.begin(), pCorners.end(),
+                                                   [&](const glm::vec3& a, const glm::vec3& b) {
+                                                       return glm::dot(a, direction) < glm::dot(b, direction);
+                                                   });
+                if (std::find(kept.begin(), kept.end(), *best) == kept.end()) kept.push_back(*best);
+            }
+    if (kept.size() >= pCorners.size()) return pCorners;
+    std::vector<Face> faces;
+    if (!BuildHull(std::vector<DVec>(kept.begin(), kept.end()), faces, pEpsilon)) return pCorners;
+    double volume = 0.0;
+    DVec centroid;
+    CellMass(faces, volume, centroid);
+    return volume >= KEPT_HULL_VOLUME * pHullVolume ? kept : pCorners;
+}
+
 /// Clips a surface polygon to one half-space (Sutherland-Hodgman), interpolating its attributes.
 void ClipSurface(const std::vector<SurfacePoint>& pIn, const Plane& pPlane, double pEpsilon,
                  std::vector<SurfacePoint>& pOut) {
@@ -796,8 +831,14 @@ std::vector<MeshFragment> VoronoiShatter::Cut(const Mesh& pSource, const glm::ve
         MeshFragment fragment;
         fragment.Center = glm::vec3(centroid);
         fragment.Volume = static_cast<float>(volume);
-        fragment.HullPoints =
+        std::vector<glm::vec3> corners =
             ShrunkCorners(cell, centroid, static_cast<double>(pHullMargin), size, fragment.HullMargin);
+        // The shrunk hull's volume, near enough: the cell's less a margin-thick skin of its surface.
+        double area = 0.0;
+        for (const Face& f : cell)
+            area += 0.5 * glm::length(NewellNormal(f.Points));
+        const double shrunk = std::max(volume - static_cast<double>(fragment.HullMargin) * area, 0.0);
+        fragment.HullPoints = FewerCorners(std::move(corners), shrunk, eps);
         fragment.Geometry = builder.Finish(centroid, subIndices, slots);
         fragments.push_back(std::move(fragment));
     }

@@ -25,7 +25,8 @@ struct MeshFragment {
     /// Volume in cubic metres (after scaling).
     float Volume = 0.f;
     /// The corners of the cell around Center moved inwards by the cut's hull margin, for a convex
-    /// collider whose shape adds that margin back.
+    /// collider whose shape adds that margin back; of a cell with many corners (a piece of a rounded
+    /// mesh), only the outermost ones, whose hull keeps most of its volume.
     std::vector<glm::vec3> HullPoints;
     /// How far HullPoints were moved in: the cut's hull margin, or less for a piece too small for it.
     /// The collider's margin, so that its rounded shape ends at the piece's surface.

@@ -13,6 +13,8 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
+
 namespace rk::test {
 namespace {
 
@@ -97,6 +99,109 @@ TEST_F(RigidDemolitionTest, WokenFragmentsOfARestingCrateSettleTogether) {
     const std::vector<glm::vec3> after = ChildPositions(root);
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_LT(glm::distance(after[i], before[i]), 0.06f) << "pieces slump, they do not burst apart";
+}
+
+class RigidRestTest : public RigidDemolitionTest {
+protected:
+    /// Frames until every body of pRigid sleeps; the seconds it took, or pLimit when they did not.
+    float SecondsUntilAsleep(const RigidDemolition& pRigid, float pLimit) {
+        float t = 0.f;
+        for (; t < pLimit; t += FRAME) {
+            const std::vector<Rigidbody*> bodies = pRigid.bodies();
+            if (std::all_of(bodies.begin(), bodies.end(), [](Rigidbody* b) { return b->IsSleeping(); }))
+                return t;
+            Frames(1);
+        }
+        return pLimit;
+    }
+};
+
+TEST_F(RigidRestTest, ADroppedPileComesToRestSoonAfterLanding) {
+    // The world's own rule alone leaves such a heap nudging itself awake for many seconds; the pieces'
+    // rule lays it to rest within a second or two of its landing, and is off with a RestSpeed of 0.
+    constexpr float RESTED_WITHIN = 2.f;
+    struct Case {
+        const char* Name;
+        float RestSpeed;
+    };
+    const Case cases[] = {{"pieces' rule", 0.5f}, {"switched off", 0.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart(3);
+        MakeFloor();
+        GameObject* root = ShatteredCrate(12, 0.6f);
+        RigidDemolition* rigid = MakeRoot(root, RigidSimulationType::Dynamic);
+        rigid->RestSpeed = c.RestSpeed;
+        rigid->Initialize();
+        const float seconds = SecondsUntilAsleep(*rigid, 8.f);
+        if (c.RestSpeed > 0.f)
+            EXPECT_LE(seconds, RESTED_WITHIN);
+        else
+            EXPECT_GT(seconds, RESTED_WITHIN) << "the world alone is slower, or the rule would not be needed";
+        for (Rigidbody* body : rigid->bodies())
+            EXPECT_LT(body->transform()->position().y, 1.2f) << "asleep on the floor, not in the air";
+    }
+}
+
+TEST_F(RigidRestTest, ASleepingPileHitByABodyWakesAndSettlesAgain) {
+    MakeFloor();
+    GameObject* root = ShatteredCrate(8, 0.f);
+    RigidDemolition* rigid = MakeRoot(root, RigidSimulationType::Dynamic);
+    rigid->Initialize();
+    ASSERT_LT(SecondsUntilAsleep(*rigid, 3.f), 3.f);
+    const std::vector<glm::vec3> rested = ChildPositions(root);
+
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform()->SetPosition({0.f, 0.5f, -1.5f});
+    ball->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.4f));
+    auto* body = ball->AddComponent<Rigidbody>();
+    body->SetMass(5.f);
+    body->SetUseGravity(false);
+    body->SetVelocity({0.f, 0.f, 6.f});
+    Frames(20);
+    const std::vector<glm::vec3> hit = ChildPositions(root);
+    float moved = 0.f;
+    for (size_t i = 0; i < rested.size(); ++i)
+        moved = std::max(moved, glm::distance(rested[i], hit[i]));
+    EXPECT_GT(moved, 0.1f) << "the hit woke the pile and scattered it";
+    Object::Destroy(ball);
+    EXPECT_LT(SecondsUntilAsleep(*rigid, 3.f), 3.f) << "woken pieces settle again";
+}
+
+TEST_F(RigidRestTest, APieceSlowOnlyForAMomentFallsOnToTheFloor) {
+    // Thrown straight up, a piece is slow for a moment at the top; resting on a shelf that goes, it
+    // is still for a moment before it falls. Neither may hang in the air nor sink in slow motion.
+    struct Case {
+        const char* Name;
+        float UpwardSpeed;
+        bool OnAShelf;
+    };
+    const Case cases[] = {{"thrown up", 1.5f, false}, {"shelf taken away", 0.f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart(5);
+        MakeFloor();
+        GameObject* shelf = GameObject::Create("Shelf");
+        shelf->transform()->SetPosition({0.f, 1.75f, 0.f});
+        auto* shelfBox = shelf->AddComponent<BoxCollider>();
+        shelfBox->SetSize({1.f, 0.5f, 1.f});
+        shelfBox->SetEnabled(c.OnAShelf);
+        GameObject* go = GameObject::Create("Chip");
+        go->transform()->SetPosition({0.f, 2.1f, 0.f});
+        go->transform()->SetLocalScale(glm::vec3(0.2f));
+        go->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Box());
+        auto* rigid = go->AddComponent<RigidDemolition>();
+        rigid->Initialize();
+        Rigidbody* body = go->GetComponent<Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        if (c.OnAShelf) {
+            ASSERT_LT(SecondsUntilAsleep(*rigid, 2.f), 2.f) << "it rests on the shelf first";
+            shelfBox->SetEnabled(false);
+        }
+        body->SetVelocity({0.f, c.UpwardSpeed, 0.f});
+        Frames(60);
+        EXPECT_LT(go->transform()->position().y, 0.3f) << "within a second it lies on the floor";
+    }
 }
 
 TEST_F(RigidDemolitionTest, MeshObjectBecomesItsOwnBody) {
@@ -199,7 +304,8 @@ TEST_F(RigidDemolitionTest, ContentBreakableFragmentsAttachesAndCrumbles) {
 TEST_F(RigidDemolitionTest, SettingsLoadFromContent) {
     GameObject* go = Spawn(nlohmann::json::parse(R"({ "name": "Wall", "components": [
         { "type": "RigidDemolition", "Initialization": "ByMethod", "SimulationType": "Sleeping",
-          "DemolitionType": "None", "ObjectType": "MeshRoot", "Density": 3 },
+          "DemolitionType": "None", "ObjectType": "MeshRoot", "Density": 3, "RestSpeed": 0.4,
+          "RestAngularSpeed": 1.5, "RestSeconds": 0.25 },
         { "type": "MeshShatter", "FragmentCount": 6, "Seed": 4, "FitColliderMargins": true },
         { "type": "MeshExploder", "FragmentCount": 5, "Speed": [2, 3], "Spin": 90, "Lifetime": 1.5,
           "UsePhysics": true } ] })"));
@@ -209,6 +315,9 @@ TEST_F(RigidDemolitionTest, SettingsLoadFromContent) {
     EXPECT_EQ(rigid->SimulationType, RigidSimulationType::Sleeping);
     EXPECT_EQ(rigid->ObjectType, RigidObjectType::MeshRoot);
     EXPECT_FLOAT_EQ(rigid->Density, 3.f);
+    EXPECT_FLOAT_EQ(rigid->RestSpeed, 0.4f);
+    EXPECT_FLOAT_EQ(rigid->RestAngularSpeed, 1.5f);
+    EXPECT_FLOAT_EQ(rigid->RestSeconds, 0.25f);
     EXPECT_EQ(go->GetComponent<MeshShatter>()->FragmentCount, 6);
     EXPECT_TRUE(go->GetComponent<MeshShatter>()->FitColliderMargins);
     auto* exploder = go->GetComponent<MeshExploder>();

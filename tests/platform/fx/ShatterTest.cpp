@@ -179,6 +179,27 @@ TEST(VoronoiShatterTest, ColliderCornersSitOneMarginInside) {
     }
 }
 
+TEST(VoronoiShatterTest, PiecesOfARoundedMeshKeepFewCollidingCornersAndNearlyAllTheirVolume) {
+    // A pot's shards carry every corner of the arcs they were cut from; each contact test walks them.
+    const auto cylinder = Primitives::Cylinder(0.5f, 2.f, 24);
+    size_t most = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        std::string error;
+        const std::vector<MeshFragment> pieces =
+            VoronoiShatter::Cut(*cylinder, glm::vec3(0.7f, 0.45f, 0.7f), 8, seed, error);
+        ASSERT_EQ(pieces.size(), 8u) << error;
+        for (const MeshFragment& piece : pieces) {
+            most = std::max(most, piece.HullPoints.size());
+            Mesh corners;
+            corners.vertices = piece.HullPoints;
+            EXPECT_GE(VoronoiShatter::Volume(corners), 0.8f * piece.Volume) << "seed " << seed;
+            EXPECT_LE(VoronoiShatter::Volume(corners), piece.Volume * 1.0001f) << "never outside the piece";
+        }
+    }
+    EXPECT_LE(most, 26u) << "one per direction to a cube's faces, edges and corners";
+    EXPECT_GE(most, 8u) << "a box-like piece keeps its corners";
+}
+
 TEST(VoronoiShatterTest, PiecesTooSmallForTheMarginReportTheSmallerOneTheyGot) {
     // 10 cm cut in eight: every piece is thinner than twice the 4 cm margin.
     const auto box = Primitives::Box({0.1f, 0.1f, 0.1f});
